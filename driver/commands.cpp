@@ -1,0 +1,113 @@
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/clock.h"
+#include "driver/driver.h"
+#include "driver/output.h"
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+bool starts_with(const char* line, const char* word)
+{
+    return std::strncmp(line, word, std::strlen(word)) == 0;
+}
+
+// The protocol's other commands. They are known by their first word and
+// ignored, so that none can be played as a move by accident ("result"
+// reads as b6c6).
+constexpr const char* IGNORED_WORDS[] = {
+    "xboard",   "protover", "accepted", "rejected", "variant",  "random",  "white",  "black",  "playother",
+    "otim",     "ping",     "draw",     "result",   "setboard", "edit",    "hint",   "bk",     "undo",
+    "remove",   "hard",     "easy",     "post",     "nopost",   "analyze", "name",   "rating", "ics",
+    "computer", "pause",    "resume",   "memory",   "cores",    "egtpath", "option", "st",     "sd",
+    "nps",      "usermove", "exit",     ".",        "?",
+};
+
+bool is_ignored_command(const char* line)
+{
+    size_t word_length = std::strcspn(line, " \t\r\n");
+    for (const char* word : IGNORED_WORDS) {
+        if (std::strlen(word) == word_length && std::strncmp(line, word, word_length) == 0)
+            return true;
+    }
+    return false;
+}
+
+void read_time(const char* line)
+{
+    double centiseconds;
+    // A clock that is not a number would never run out.
+    if (std::sscanf(line, "time %lf", &centiseconds) == 1 && std::isfinite(centiseconds))
+        clock_ms = centiseconds * 10;
+}
+
+void read_level(const char* line)
+{
+    int moves;
+    if (std::sscanf(line, "level %d", &moves) != 1)
+        return;
+    moves_left = moves;
+    if (moves_left <= 0) {
+        moves_left = 40;
+        level_moves = 0;
+    } else {
+        level_moves = moves_left;
+    }
+}
+
+void start_new_game()
+{
+    set_fen(START_FEN);
+    clear_hash();
+    engine_side = BLACK;
+}
+
+}  // namespace
+
+int handle_line(const char* line)
+{
+    if (starts_with(line, "quit"))
+        return 0;
+    if (starts_with(line, "go")) {
+        engine_side = side_to_move;
+        return 1;
+    }
+    if (starts_with(line, "force"))
+        engine_side = 3;
+    else if (starts_with(line, "new"))
+        start_new_game();
+    else if (starts_with(line, "time"))
+        read_time(line);
+    else if (starts_with(line, "level"))
+        read_level(line);
+    else if (!is_ignored_command(line) && enter_move(line))
+        return 1;
+    return -1;
+}
+
+int read_commands()
+{
+    static char line[LINE_BUFFER_SIZE];
+    while (std::fgets(line, sizeof line, stdin)) {
+        int result = handle_line(line);
+        if (result >= 0)
+            return result;
+    }
+    return 0;
+}
+
+int run_engine()
+{
+    print_banner(VERSION_TEXT);
+    init_tables();
+    set_fen(START_FEN);
+    clear_hash();
+    while (read_commands()) {
+        if (side_to_move == engine_side)
+            engine_turn();
+    }
+    return 0;
+}

@@ -1,0 +1,35 @@
+#include "driver/output.h"
+
+#include <cstdio>
+
+void print_banner(const char* version) { std::printf("Ostrel Ver. %s \n", version); }
+
+void print_text(const char* text) { std::fputs(text, stdout); }
+
+void flush_output() { std::fflush(stdout); }
+
+static char promotion_letter(int flags)
+{
+    if (flags & 0x80)
+        return 'q';
+    if (flags & 0x40)
+        return 'r';
+    if (flags & 0x20)
+        return 'b';
+    return 'n';
+}
+
+void print_move(int from, int to, int flags)
+{
+    std::printf("%c%c%c%c", 'a' + (from & 15), '1' + (from >> 4), 'a' + (to & 15), '1' + (to >> 4));
+    if (flags & 0xF0)
+        std::putchar(promotion_letter(flags));
+    std::putchar(' ');
+}
+
+void print_report_header(int depth, int score, int centiseconds, uint64_t nodes)
+{
+    std::printf("%2d  %6d %8d %12llu ", depth, score, centiseconds, (unsigned long long)nodes);
+}
+
+void print_cut_line(int cut_count) { std::printf("cut %d\n", cut_count); }

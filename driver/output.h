@@ -1,0 +1,20 @@
+// Everything the engine writes goes through these routines, to standard
+// output. Nothing here flushes unless it says so: a GUI reads through a
+// pipe, and the flush points are part of what it sees.
+#pragma once
+
+#include <cstdint>
+
+// Not flushed: it leaves with the first flush.
+void print_banner(const char* version);
+
+void print_text(const char* text);
+void flush_output();
+
+// Coordinate notation: e2e4, e7e8q; always followed by one blank.
+void print_move(int from, int to, int flags);
+
+// The fixed-width header of a search report line.
+void print_report_header(int depth, int score, int centiseconds, uint64_t nodes);
+
+void print_cut_line(int cut_count);

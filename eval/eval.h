@@ -1,0 +1,13 @@
+// Static evaluation: material, piece-square tables, bishop mobility and
+// pair, pawn structure and the king, from the side to move's view.
+#pragma once
+
+#include "eval/tables.h"
+#include "position/position.h"
+
+// The piece-square tables pawn_table, knight_table, rook_table, king_table
+// (by colour then square; the Black half mirrors the White half top to
+// bottom) and king_end_table (by square) are constants of eval/tables.h.
+
+int bishop_mobility(int sq);
+int evaluate();

@@ -1,0 +1,209 @@
+// Playing and taking back moves. Everything a move cannot recompute lives in
+// one record, saved before the move and copied back whole by the unmake.
+#include "movegen/movegen.h"
+
+namespace {
+
+struct Castling {
+    uint8_t rook_from;
+    uint8_t rook_to;
+    uint8_t first_tested;
+    uint8_t second_tested;
+};
+
+// Indexed by the castling flag itself (1, 2, 4 or 8). The king's own square
+// is covered by in_check; b1 and b8 need only be empty.
+constexpr Castling CASTLINGS[9] = {
+    {}, {H1, F1, F1, G1}, {A1, D1, C1, D1}, {}, {H8, F8, F8, G8}, {}, {}, {}, {A8, D8, C8, D8},
+};
+
+// The piece moved to and from a square keeps its cell, slot included.
+inline void move_cell(int side, int from, int to)
+{
+    piece_list[side][board[from].slot] = uint8_t(to);
+    board[to] = board[from];
+    board[from] = EMPTY_CELL;
+}
+
+// The list's last entry fills the hole, so removal takes constant time.
+inline void remove_from_list(int color, int sq)
+{
+    piece_count[color]--;
+    const int last = piece_list[color][piece_count[color]];
+    board[last].slot = board[sq].slot;
+    piece_list[color][board[sq].slot] = uint8_t(last);
+}
+
+inline void move_rook(int side, const Castling& c)
+{
+    hash_key ^= zobrist_piece[side][ROOK][c.rook_from] ^ zobrist_piece[side][ROOK][c.rook_to];
+    move_cell(side, c.rook_from, c.rook_to);
+}
+
+inline void update_counter_and_king(int side, int kind, int to, int flags)
+{
+    if (kind == PAWN) {
+        reversible_plies = 0;
+        return;
+    }
+    if (flags & CAPTURE)
+        reversible_plies = 0;
+    else
+        reversible_plies++;
+    if (kind == KING)
+        king_square[side] = uint8_t(to);
+}
+
+inline void remove_taken_piece(int side, int to, int flags)
+{
+    const int opp = side ^ 1;
+    if (flags & EN_PASSANT) {
+        const int cap = to - pawn_steps[side][2];
+        material[opp] -= piece_value[PAWN];
+        remove_from_list(opp, cap);
+        board[cap] = EMPTY_CELL;
+        hash_key ^= zobrist_piece[opp][PAWN][cap];
+    } else if (flags & CAPTURE) {
+        const int kind = board[to].kind;
+        hash_key ^= zobrist_piece[opp][kind][to];
+        material[opp] -= piece_value[kind];
+        state_stack[ply].captured = uint8_t(kind | board[to].color << 3);
+        remove_from_list(opp, to);
+    }
+}
+
+// Every promotion that is not to a queen makes a knight: the generators list
+// only these two, and a typed bishop or rook is played as a knight.
+inline void promote(int side, int to, int flags)
+{
+    const int kind = (flags & PROMO_Q) ? QUEEN : KNIGHT;
+    board[to].kind = uint8_t(kind);
+    board[to].mask ^= uint8_t(kind == QUEEN ? 0x21 : 0x03);
+    hash_key ^= zobrist_piece[side][PAWN][to] ^ zobrist_piece[side][kind][to];
+    material[side] += piece_value[kind] - piece_value[PAWN];
+}
+
+inline void update_castle_rights(int from, int to)
+{
+    if (!(castle_rights & CASTLE_FLAGS))
+        return;
+    const int old = castle_rights;
+    castle_rights = uint8_t(old & castle_mask[from] & castle_mask[to]);
+    hash_key ^= zobrist_castle[castle_rights] ^ zobrist_castle[old];
+}
+
+inline void update_ep_square(int side, int to, int flags)
+{
+    const int old = ep_square;
+    ep_square = uint8_t((flags & DOUBLE_PUSH) ? to - pawn_steps[side][2] : NO_SQUARE);
+    hash_key ^= zobrist_ep[old] ^ zobrist_ep[ep_square];
+}
+
+inline void push_game_key()
+{
+    game_key_count++;
+    game_keys[game_key_count] = hash_key;
+    ply++;
+}
+
+inline void put_back_taken_piece(int side, int to, int flags)
+{
+    const int opp = side ^ 1;
+    const uint8_t slot = uint8_t(piece_count[opp] - 1);
+    if (flags & EN_PASSANT) {
+        const int cap = to - pawn_steps[side][2];
+        piece_list[opp][slot] = uint8_t(cap);
+        board[cap] = BoardCell{PAWN, uint8_t(opp), piece_mask(PAWN, opp), slot};
+        board[to] = EMPTY_CELL;
+    } else if (flags & CAPTURE) {
+        const int taken = state_stack[ply].captured;
+        const int kind = taken & 7;
+        piece_list[opp][slot] = uint8_t(to);
+        board[to] = BoardCell{uint8_t(kind), uint8_t(taken >> 3), piece_mask(kind, opp), slot};
+    } else {
+        board[to] = EMPTY_CELL;
+    }
+}
+
+}  // namespace
+
+int make_move(Move move, int in_check)
+{
+    const int side = side_to_move;
+    const int from = move.from;
+    const int to = move.to;
+    const int flags = move.flags;
+
+    state_stack[ply] = live_state;
+    if (flags & CASTLE_FLAGS) {
+        if (in_check)
+            return 0;
+        const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
+        if (is_attacked(side ^ 1, c.first_tested) || is_attacked(side ^ 1, c.second_tested))
+            return 0;
+        move_rook(side, c);
+    }
+    const int kind = board[from].kind;
+    update_counter_and_king(side, kind, to, flags);
+    remove_taken_piece(side, to, flags);
+    hash_key ^= zobrist_piece[side][kind][from] ^ zobrist_side ^ zobrist_piece[side][kind][to];
+    move_cell(side, from, to);
+    if (flags & PROMO_FLAGS)
+        promote(side, to, flags);
+    update_castle_rights(from, to);
+    update_ep_square(side, to, flags);
+    side_to_move = side ^ 1;
+    push_game_key();
+
+    // Castling was tested square by square before anything moved.
+    if (flags & CASTLE_FLAGS)
+        return 1;
+    if (!king_safe_after_move(move, side, in_check)) {
+        unmake_move(move);
+        return 0;
+    }
+    return 1;
+}
+
+void unmake_move(Move move)
+{
+    const int from = move.from;
+    const int to = move.to;
+    const int flags = move.flags;
+
+    ply--;
+    game_key_count--;
+    live_state = state_stack[ply];
+    side_to_move ^= 1;
+    const int side = side_to_move;
+
+    if (flags & PROMO_FLAGS) {
+        board[to].kind = PAWN;
+        board[to].mask = uint8_t((board[to].mask & 0xC0) | 0x01);
+    }
+    piece_list[side][board[to].slot] = uint8_t(from);
+    board[from] = board[to];
+    put_back_taken_piece(side, to, flags);
+    if (flags & CASTLE_FLAGS) {
+        const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
+        move_cell(side, c.rook_to, c.rook_from);
+    }
+}
+
+void make_null_move()
+{
+    side_to_move ^= 1;
+    state_stack[ply] = live_state;
+    reversible_plies = 0;
+    hash_key ^= zobrist_ep[ep_square] ^ zobrist_ep[NO_SQUARE] ^ zobrist_side;
+    ep_square = NO_SQUARE;
+    push_game_key();
+}
+
+void unmake_null_move()
+{
+    game_key_count--;
+    side_to_move ^= 1;
+    ply--;
+    live_state = state_stack[ply];
+}

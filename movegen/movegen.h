@@ -1,0 +1,70 @@
+// Pseudo-legal move generation, make and unmake with the legality test, and
+// the attack test.
+#pragma once
+
+#include "position/position.h"
+
+struct Move {
+    uint8_t from;
+    uint8_t to;
+    int16_t score;  // ordering score; never part of a comparison
+    uint16_t flags;
+};
+static_assert(sizeof(Move) == 6, "a 256-move list is 1536 bytes");
+
+enum MoveFlags : uint16_t {
+    CASTLE_WK = 0x0001,
+    CASTLE_WQ = 0x0002,
+    CASTLE_BK = 0x0004,
+    CASTLE_BQ = 0x0008,
+    PROMO_N = 0x0010,
+    PROMO_B = 0x0020,
+    PROMO_R = 0x0040,
+    PROMO_Q = 0x0080,
+    DOUBLE_PUSH = 0x0100,
+    EN_PASSANT = 0x0200,
+    CAPTURE = 0x0400,
+};
+constexpr uint16_t CASTLE_FLAGS = 0x000F;
+constexpr uint16_t PROMO_FLAGS = 0x00F0;
+
+// The generators never write past this many moves; no position reached by
+// play has more than 218.
+constexpr int MOVE_LIST_SIZE = 256;
+
+inline constexpr int pawn_steps[2][3] = {{15, 17, 16}, {-15, -17, -16}};
+inline constexpr int pawn_target_color[2][3] = {{BLACK, BLACK, EMPTY}, {WHITE, WHITE, EMPTY}};
+inline constexpr uint16_t capture_flag[3] = {CAPTURE, CAPTURE, 0};
+inline constexpr int promotion_rank[2] = {6, 1};
+inline constexpr int double_push_rank[2] = {2, 5};
+inline constexpr int ep_rank[2] = {5, 2};
+inline constexpr int knight_steps[9] = {14, 31, 33, 18, -14, -31, -33, -18, 0};
+inline constexpr int rook_dirs[5] = {-1, 1, 16, -16, 0};
+inline constexpr int bishop_dirs[5] = {15, 17, -15, -17, 0};
+
+// Both return the number of moves written into list (MOVE_LIST_SIZE entries).
+int gen_moves(Move* list);
+int gen_captures(Move* list);
+
+// 1 when the move was legal and is made; 0 when refused, position unchanged.
+int make_move(Move move, int in_check);
+void unmake_move(Move move);
+void make_null_move();
+void unmake_null_move();
+
+int is_attacked(int by_color, int sq);
+
+// The last step of make_move: after side's move (already on the board, side
+// to move switched), 1 when side's king is not attacked. Castling is not
+// tested here.
+int king_safe_after_move(Move move, int side, int in_check);
+
+inline int side_in_check(int side)
+{
+    return is_attacked(side ^ 1, king_square[side]);
+}
+
+// One king each, the side not to move not in check, castling rights whose
+// king and rook stand at home and an en-passant square with the pushed pawn
+// behind it: what play guarantees and a FEN text may not.
+bool position_is_playable();

@@ -1,0 +1,64 @@
+// Positions from outside (a FEN file, a command line) are checked before
+// anything is played on them: the generator and make_move trust what play
+// guarantees.
+#include "movegen/movegen.h"
+
+namespace {
+
+bool piece_on(int sq, int kind, int color) { return board[sq].kind == kind && board[sq].color == color; }
+
+int count_kings(int color)
+{
+    int kings = 0;
+    for (int i = 0; i < piece_count[color]; i++)
+        kings += board[piece_list[color][i]].kind == KING;
+    return kings;
+}
+
+struct CastlingHome {
+    int right;
+    int color;
+    int king;
+    int rook;
+};
+
+constexpr CastlingHome CASTLING_HOMES[4] = {
+    {CASTLE_WK, WHITE, E1, H1},
+    {CASTLE_WQ, WHITE, E1, A1},
+    {CASTLE_BK, BLACK, E8, H8},
+    {CASTLE_BQ, BLACK, E8, A8},
+};
+
+// The generator trusts a castling right to mean that king and rook are at
+// home; a FEN can claim one without them.
+bool castling_rights_fit()
+{
+    for (const CastlingHome& h : CASTLING_HOMES) {
+        if ((castle_rights & h.right) &&
+            !(piece_on(h.king, KING, h.color) && piece_on(h.rook, ROOK, h.color)))
+            return false;
+    }
+    return true;
+}
+
+// En passant takes the pawn behind the square without looking; a FEN can
+// name a square with no such pawn.
+bool ep_square_fits()
+{
+    if (ep_square == NO_SQUARE)
+        return true;
+    const int pushed_pawn = ep_square + pawn_steps[side_to_move ^ 1][2];
+    return on_board(ep_square) && rank_of(ep_square) == ep_rank[side_to_move] &&
+           board[ep_square].kind == NONE && piece_on(pushed_pawn, PAWN, side_to_move ^ 1);
+}
+
+}  // namespace
+
+// A search is only meaningful, and make_move only safe, when each side has
+// one king, the side that just moved has not left its king en prise, and the
+// castling rights and en-passant square agree with the board.
+bool position_is_playable()
+{
+    return count_kings(WHITE) == 1 && count_kings(BLACK) == 1 && !side_in_check(side_to_move ^ 1) &&
+           castling_rights_fit() && ep_square_fits();
+}

@@ -1,0 +1,151 @@
+// A tolerant FEN reader: a malformed field is reported in one line and the
+// reader carries on with whatever it could read, never writing outside a
+// table.
+#include "driver/output.h"
+#include "position/position.h"
+
+namespace {
+
+struct PieceLetter {
+    char letter;
+    uint8_t kind;
+    uint8_t color;
+};
+
+constexpr PieceLetter PIECE_LETTERS[12] = {
+    {'P', PAWN, WHITE}, {'N', KNIGHT, WHITE}, {'K', KING, WHITE}, {'B', BISHOP, WHITE},
+    {'R', ROOK, WHITE}, {'Q', QUEEN, WHITE},  {'p', PAWN, BLACK}, {'n', KNIGHT, BLACK},
+    {'k', KING, BLACK}, {'b', BISHOP, BLACK}, {'r', ROOK, BLACK}, {'q', QUEEN, BLACK},
+};
+
+const PieceLetter* find_piece_letter(char c)
+{
+    for (const PieceLetter& p : PIECE_LETTERS)
+        if (p.letter == c)
+            return &p;
+    return nullptr;
+}
+
+void place_piece(int index, const PieceLetter& p)
+{
+    // Characters past the 64th square are read but place nothing.
+    if (index < 0 || index >= 64)
+        return;
+    int sq = fen_square_of(index);
+    board[sq] = BoardCell{p.kind, p.color, piece_mask(p.kind, p.color), EMPTY_CELL.slot};
+    if (p.kind == KING)
+        king_square[p.color] = uint8_t(sq);
+}
+
+// Returns the index of the blank that ends the placement (or of the end of
+// the text).
+int read_placement(const char* text)
+{
+    int i = 0;
+    int index = 0;
+    for (; text[i] != ' ' && text[i] != '\0'; i++) {
+        char c = text[i];
+        if (const PieceLetter* p = find_piece_letter(c)) {
+            place_piece(index, *p);
+            index++;
+        } else if (c >= '0' && c <= '9') {
+            index += c - '0';
+        } else if (c != '/') {
+            print_text("Errore tipo pezzo in set_fen()\n");
+            index++;
+        }
+    }
+    if (text[i] == ' ' && index != 64)
+        print_text("Errore n. case in set_fen()\n");
+    return i;
+}
+
+void read_side(char c)
+{
+    if (c == 'w')
+        side_to_move = WHITE;
+    else if (c == 'b')
+        side_to_move = BLACK;
+    else
+        print_text("set_fen() errore colore");
+}
+
+// Returns the index of the blank that ends the castling field.
+int read_castling(const char* text, int i)
+{
+    for (; text[i] != ' ' && text[i] != '\0'; i++) {
+        switch (text[i]) {
+        case 'K': castle_rights |= 1; break;
+        case 'Q': castle_rights |= 2; break;
+        case 'k': castle_rights |= 4; break;
+        case 'q': castle_rights |= 8; break;
+        case '-': break;
+        default: print_text("set_fen() errore arrocco\n"); break;
+        }
+    }
+    return i;
+}
+
+void read_ep_square(const char* text)
+{
+    if (text[0] == '-' || text[0] == '\0')
+        return;
+    uint8_t sq = uint8_t((text[0] - 'a') + (text[1] - '1') * 16);
+    if (!on_board(sq) && sq != NO_SQUARE) {
+        print_text("set_fen() errore casella ep\n");
+        sq = NO_SQUARE;  // an off-board value would index past the ep keys
+    }
+    ep_square = sq;
+}
+
+// Rebuilds the piece lists, counts, material and key from the placed cells.
+void rebuild_from_board()
+{
+    engine_side = 3;
+    reversible_plies = 0;
+    ply = 0;
+    game_key_count = 0;
+    piece_count[WHITE] = piece_count[BLACK] = 0;
+    material[WHITE] = material[BLACK] = 0;
+    hash_key = 0;
+    for (int sq = 0; sq < 120; sq++) {
+        BoardCell& cell = board[sq];
+        if (cell.color == EMPTY)
+            continue;
+        // The piece list holds sixteen; a further piece is not placed.
+        if (piece_count[cell.color] == PIECE_LIST_SIZE) {
+            cell = EMPTY_CELL;
+            continue;
+        }
+        cell.slot = piece_count[cell.color]++;
+        piece_list[cell.color][cell.slot] = uint8_t(sq);
+        material[cell.color] += piece_value[cell.kind];
+        hash_key ^= zobrist_piece[cell.color][cell.kind][sq];
+    }
+    if (side_to_move == BLACK)
+        hash_key ^= zobrist_side;
+    hash_key ^= zobrist_ep[ep_square] ^ zobrist_castle[castle_rights];
+    game_keys[0] = hash_key;
+}
+
+}  // namespace
+
+void set_fen(const char* text)
+{
+    for (BoardCell& cell : board)
+        cell = EMPTY_CELL;
+    castle_rights = 0;
+    ep_square = NO_SQUARE;
+
+    int blank = read_placement(text);
+    // A text that ends before a field leaves that field as the reset made it.
+    if (text[blank] == ' ' && text[blank + 1] != '\0') {
+        read_side(text[blank + 1]);
+        if (text[blank + 2] != '\0') {
+            int castling_end = read_castling(text, blank + 3);
+            if (text[castling_end] == ' ')
+                read_ep_square(text + castling_end + 1);
+        }
+    }
+    rebuild_from_board();
+}

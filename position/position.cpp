@@ -1,0 +1,40 @@
+#include "position/position.h"
+
+BoardCell EMPTY_CELL;
+BoardCell board[120];
+uint8_t piece_list[2][PIECE_LIST_SIZE];
+int side_to_move;
+int ply;
+StateSnapshot live_state;
+StateSnapshot state_stack[MAX_PLY];
+uint64_t game_keys[GAME_KEYS_SIZE];
+int game_key_count;
+int engine_side;
+
+uint64_t compute_hash_key()
+{
+    uint64_t key = 0;
+    for (int sq = 0; sq < 120; sq++) {
+        if (on_board(sq) && board[sq].color != EMPTY)
+            key ^= zobrist_piece[board[sq].color][board[sq].kind][sq];
+    }
+    if (side_to_move == BLACK)
+        key ^= zobrist_side;
+    return key ^ zobrist_ep[ep_square] ^ zobrist_castle[castle_rights];
+}
+
+// Keys kept at the front: one more than the farthest a repetition scan can
+// look back from the newest position.
+constexpr int KEPT_KEYS = 256;
+// A search adds up to MAX_PLY keys on top of the game's own.
+constexpr int COMPACT_AT = GAME_KEYS_SIZE - MAX_PLY - 1;
+
+void compact_game_keys()
+{
+    if (game_key_count < COMPACT_AT)
+        return;
+    int first = game_key_count - (KEPT_KEYS - 1);
+    for (int i = 0; i < KEPT_KEYS; i++)
+        game_keys[i] = game_keys[first + i];
+    game_key_count = KEPT_KEYS - 1;
+}

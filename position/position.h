@@ -1,0 +1,145 @@
+// The one position the whole engine works on: a 0x88 board of 4-byte cells,
+// a piece list per side, the irreversible state kept as one record, the
+// stack of saved records and the game's list of keys.
+#pragma once
+
+#include <cstdint>
+
+using Square = uint8_t;
+
+enum Color : int { WHITE = 0, BLACK = 1, EMPTY = 2 };
+
+enum PieceKind : int { NONE = 0, PAWN = 1, KNIGHT = 2, KING = 3, BISHOP = 4, ROOK = 5, QUEEN = 6 };
+
+// One byte naming kind and colour together, so one AND tests a group.
+enum PieceMask : uint8_t {
+    MASK_PAWN = 0x01,
+    MASK_KNIGHT = 0x02,
+    MASK_KING = 0x04,
+    MASK_BISHOP = 0x08,
+    MASK_ROOK = 0x10,
+    MASK_QUEEN = 0x20,
+    MASK_WHITE = 0x40,
+    MASK_BLACK = 0x80,
+};
+
+constexpr Square NO_SQUARE = 8;
+constexpr int MAX_PLY = 100;
+constexpr int GAME_KEYS_SIZE = 1000;
+constexpr int PIECE_LIST_SIZE = 16;
+
+// clang-format off
+enum SquareName : Square {
+    A1 = 0, B1 = 1, C1 = 2, D1 = 3, E1 = 4, F1 = 5, G1 = 6, H1 = 7,
+    A8 = 112, B8 = 113, C8 = 114, D8 = 115, E8 = 116, F8 = 117, G8 = 118, H8 = 119,
+};
+// clang-format on
+
+constexpr bool on_board(int sq) { return (sq & 0x88) == 0; }
+constexpr int file_of(int sq) { return sq & 15; }
+constexpr int rank_of(int sq) { return sq >> 4; }
+constexpr uint8_t piece_mask(int kind, int color)
+{
+    return uint8_t((1 << (kind - 1)) | (color == WHITE ? MASK_WHITE : MASK_BLACK));
+}
+
+struct BoardCell {
+    uint8_t kind;
+    uint8_t color;
+    uint8_t mask;
+    uint8_t slot;
+};
+static_assert(sizeof(BoardCell) == 4, "a cell moves as one 32-bit word");
+
+// The fields a move cannot recompute when it is taken back, saved and
+// restored as one copy.
+struct StateSnapshot {
+    uint8_t ep_square;
+    uint8_t captured;  // stack entries only: kind | color << 3 of the piece taken
+    uint8_t castle_rights;
+    uint8_t reversible_plies;
+    uint8_t piece_count[2];
+    uint8_t king_square[2];
+    int32_t material[2];
+    uint64_t hash_key;
+};
+static_assert(sizeof(StateSnapshot) == 24, "one 24-byte record per ply");
+
+extern BoardCell EMPTY_CELL;
+extern BoardCell board[120];
+extern uint8_t piece_list[2][PIECE_LIST_SIZE];
+extern int side_to_move;
+extern int ply;
+extern StateSnapshot live_state;
+extern StateSnapshot state_stack[MAX_PLY];
+extern uint64_t game_keys[GAME_KEYS_SIZE];
+extern int game_key_count;
+
+// The side the engine plays: 0 white, 1 black, 3 neither. A freshly set-up
+// position has no engine side until the driver gives it one.
+extern int engine_side;
+
+// The live irreversible fields under their own names.
+inline uint8_t& ep_square = live_state.ep_square;
+inline uint8_t& castle_rights = live_state.castle_rights;
+inline uint8_t& reversible_plies = live_state.reversible_plies;
+inline uint8_t (&piece_count)[2] = live_state.piece_count;
+inline uint8_t (&king_square)[2] = live_state.king_square;
+inline int32_t (&material)[2] = live_state.material;
+inline uint64_t& hash_key = live_state.hash_key;
+
+inline constexpr int32_t piece_value[7] = {0, 100, 305, 0, 305, 500, 900};
+
+// clang-format off
+inline constexpr int castle_mask[120] = {
+    13, 15, 15, 15, 12, 15, 15, 14, 0, 0, 0, 0, 0, 0, 0, 0,
+    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
+    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
+    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
+    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
+    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
+    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
+    7,  15, 15, 15, 3,  15, 15, 11,
+};
+
+// A piece on a corner has no square beyond it, so it can never be pinned.
+inline constexpr int is_corner[120] = {
+    1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    1, 0, 0, 0, 0, 0, 0, 1,
+};
+// clang-format on
+
+// FEN placement index (a8 first) to square.
+constexpr int fen_square_of(int i) { return (7 - i / 8) * 16 + i % 8; }
+
+// --- start-up tables and keys --------------------------------------------
+
+extern uint64_t zobrist_piece[2][7][120];
+extern uint64_t zobrist_ep[120];
+extern uint64_t zobrist_castle[16];
+extern uint64_t zobrist_side;
+extern int8_t ray_dir[120][120];
+
+// The eight line steps; also the king's steps.
+inline constexpr int queen_dirs[9] = {-1, 1, 16, -16, 15, 17, -15, -17, 0};
+
+inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1 0";
+
+uint64_t random64();
+void init_tables();
+void set_fen(const char* text);
+
+// The key of the current position computed from scratch, for checking the
+// incremental one.
+uint64_t compute_hash_key();
+
+// Keeps a long game inside game_keys: once the list nears its end, the
+// newest keys move to the front. The repetition scan never looks back more
+// than reversible_plies (< 256) entries, so nothing it can see is lost.
+void compact_game_keys();

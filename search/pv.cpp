@@ -1,0 +1,21 @@
+// The triangular table in which the principal variation is assembled, and
+// the counters of the current search.
+#include "search/search.h"
+
+Move pv_table[MAX_PLY][MAX_PLY];
+int pv_length;
+int iteration_depth;
+uint64_t node_count;
+int cut_count;
+
+// The row below is not cleared between nodes: when its line ended early the
+// copy carries whatever earlier nodes left there. The report line prints no
+// more than the iteration depth, which bounds what is shown.
+void update_pv(Move move)
+{
+    pv_table[ply][ply] = move;
+    if (ply + 1 > pv_length)
+        pv_length = ply + 1;
+    for (int j = ply + 1; j < pv_length; j++)
+        pv_table[ply][j] = pv_table[ply + 1][j];
+}

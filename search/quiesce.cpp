@@ -1,0 +1,84 @@
+// The quiescence search: captures only (every move when in check) until the
+// position is quiet enough for the static evaluation to mean something.
+#include "driver/clock.h"
+#include "eval/eval.h"
+#include "search/search.h"
+
+// The clock is read only every 1024 nodes: reading it costs more than a node.
+constexpr uint64_t POLL_MASK = 1023;
+
+bool out_of_time()
+{
+    // A wrapping difference stays right when the clock passes 2^31.
+    int32_t elapsed = int32_t(uint32_t(now_ms()) - uint32_t(search_start_ms));
+    return elapsed > move_time_ms;
+}
+
+bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(); }
+
+// Far outside the window the material balance says enough; with a minor
+// piece or less on one side the positional terms can decide the game, so
+// the full evaluation is taken there.
+int16_t lazy_eval(int16_t alpha, int16_t beta)
+{
+    int16_t diff = int16_t(material[side_to_move] - material[side_to_move ^ 1]);
+    bool both_have_material = material[WHITE] > LAZY_MATERIAL && material[BLACK] > LAZY_MATERIAL;
+    if (both_have_material && (diff + LAZY_MARGIN < alpha || diff - LAZY_MARGIN > beta))
+        return diff;
+    return int16_t(evaluate());
+}
+
+// A capture that cannot lift the score to alpha even if it won its victim
+// for nothing is not worth a node.
+static bool delta_prunes(const Move& move, int16_t stand_pat, int16_t alpha)
+{
+    return piece_value[board[move.to].kind] + stand_pat + 1 < alpha;
+}
+
+int16_t quiesce(int16_t alpha, int16_t beta)
+{
+    if (polled_out_of_time())
+        return ABORT_SCORE;
+    if (ply > MAX_PLY - 1)
+        return int16_t(evaluate());
+
+    int in_check = side_in_check(side_to_move);
+    int16_t stand_pat = 0;
+    Move list[MOVE_LIST_SIZE];
+    int count;
+    if (in_check) {
+        // No stand pat in check: the side must find an evasion or be mated.
+        count = gen_moves(list);
+    } else {
+        stand_pat = lazy_eval(alpha, beta);
+        if (stand_pat >= beta)
+            return beta;
+        if (stand_pat > alpha)
+            alpha = stand_pat;
+        count = gen_captures(list);
+    }
+    score_captures(list, count);
+
+    int legal_count = 0;
+    for (int i = 0; i < count; i++) {
+        pick_best(i, list, count);
+        Move move = list[i];
+        if (!in_check && delta_prunes(move, stand_pat, alpha))
+            continue;
+        if (!make_move(move, in_check))
+            continue;
+        node_count++;
+        int16_t v = int16_t(-quiesce(int16_t(-beta), int16_t(-alpha)));
+        unmake_move(move);
+        if (is_abort(v))
+            return ABORT_SCORE;
+        if (v >= beta)
+            return beta;
+        legal_count++;
+        if (v > alpha)
+            alpha = v;
+    }
+    if (in_check && legal_count == 0)
+        return int16_t(ply - MATE_SCORE);
+    return alpha;
+}

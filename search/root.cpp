@@ -1,0 +1,141 @@
+// The root search and the iterative deepening around it.
+#include <limits>
+
+#include "driver/clock.h"
+#include "driver/output.h"
+#include "driver/report.h"
+#include "search/search.h"
+
+int search_depth_limit = 100;
+bool unlimited_time = false;
+
+constexpr int16_t ROOT_WINDOW = 10000;
+
+static bool is_empty_move(const Move& move) { return move.from == 0 && move.to == 0; }
+
+// Searches one root move that has been made: the first with the full
+// window, the rest on a null window first.
+static int16_t search_root_move(int depth, int16_t alpha, int16_t beta, bool first, bool gives_check,
+                                uint8_t child_last_to)
+{
+    if (!first) {
+        int16_t v = int16_t(
+            -search(depth - 1, int16_t(-alpha - 1), int16_t(-alpha), gives_check, true, child_last_to));
+        if (!(v > alpha && v < beta))
+            return v;
+    }
+    return int16_t(-search(depth - 1, int16_t(-beta), int16_t(-alpha), gives_check, true, child_last_to));
+}
+
+// The root has no cutoff of its own: every move is searched, and every one
+// that raises alpha is reported.
+int16_t search_root(int depth, int16_t alpha, int16_t beta)
+{
+    int in_check = side_in_check(side_to_move);
+    uint32_t slot = hash_slot(hash_key);
+    Move list[MOVE_LIST_SIZE];
+    int count = gen_moves(list);
+    SquarePair hashed = hash_move(slot);
+    order_moves(hashed.from, hashed.to, list, count);
+
+    uint8_t legal_count = 0;
+    Move best = {0, 0, 0, 0};
+    for (int i = 0; i < count; i++) {
+        if (out_of_time())
+            return ABORT_SCORE;
+        pick_best(i, list, count);
+        Move move = list[i];
+        if (!make_move(move, in_check))
+            continue;
+        bool gives_check = is_attacked(side_to_move ^ 1, king_square[side_to_move]);
+        uint8_t child_last_to = (move.flags & CAPTURE) ? move.to : NO_RECAPTURE;
+        int16_t v = search_root_move(depth, alpha, beta, legal_count == 0, gives_check, child_last_to);
+        unmake_move(move);
+        legal_count++;
+        node_count++;
+        if (is_abort(v))
+            return ABORT_SCORE;
+        if (v > alpha) {
+            update_pv(move);
+            print_thinking(v);
+            best = move;
+            alpha = v;
+        }
+    }
+
+    if (legal_count == 0)
+        alpha = in_check ? int16_t(ply - MATE_SCORE) : int16_t(0);
+    else if (legal_count == 1)
+        return ONLY_MOVE_SCORE;  // nothing to choose, so nothing worth storing
+    store_hash(slot, depth, alpha, BOUND_EXACT, best.from, best.to);
+    return alpha;
+}
+
+static void clear_search_tables()
+{
+    for (auto& row : pv_table)
+        for (Move& move : row)
+            move = Move{0, 0, 0, 0};
+    for (auto& row : history)
+        for (int32_t& count : row)
+            count = 0;
+}
+
+static int elapsed_ms() { return int32_t(uint32_t(now_ms()) - uint32_t(search_start_ms)); }
+
+// The first legal move of the list, or an empty record (a1a1) when there is none.
+static Move first_legal_move()
+{
+    int in_check = side_in_check(side_to_move);
+    Move list[MOVE_LIST_SIZE];
+    int count = gen_moves(list);
+    for (int i = 0; i < count; i++) {
+        if (make_move(list[i], in_check)) {
+            unmake_move(list[i]);
+            return list[i];
+        }
+    }
+    return Move{0, 0, 0, 0};
+}
+
+// When the clock stops the first iteration no iteration has finished; the
+// driver still needs a legal move. A root move entered by the cut iteration
+// has been searched through; failing that, any legal move will do.
+Move cut_first_iteration_move()
+{
+    if (!is_empty_move(pv_table[0][0]))
+        return pv_table[0][0];
+    return first_legal_move();
+}
+
+Move think()
+{
+    node_count = 0;
+    cut_count = 0;
+    move_time_ms = unlimited_time ? std::numeric_limits<double>::infinity() : time_for_move();
+    clear_search_tables();
+    search_start_ms = now_ms();
+
+    Move best = {0, 0, 0, 0};
+    for (int depth = 1;; depth++) {
+        iteration_depth = depth;
+        pv_length = 1;
+        int16_t score = search_root(depth, int16_t(-ROOT_WINDOW), ROOT_WINDOW);
+        if (is_abort(score)) {
+            if (depth == 1)
+                best = cut_first_iteration_move();
+            break;
+        }
+        best = pv_table[0][0];
+        // An iteration takes longer than all before it together: with half
+        // the budget gone the next one would not finish.
+        if (2.0 * elapsed_ms() > move_time_ms)
+            break;
+        if (score > MATE_FOUND)
+            break;
+        if (depth >= search_depth_limit)
+            break;
+    }
+    print_cut_line(cut_count);
+    return best;
+}

@@ -1,0 +1,199 @@
+// The principal variation search below the root: fail-hard alpha-beta with
+// draw detection, a check extension, table cutoffs, a null-move reduction,
+// futility pruning and reduction, late-move reduction, and pawn-push and
+// recapture extensions.
+#include "search/search.h"
+#include "eval/eval.h"
+
+// Futility margins by remaining depth: 1, 2, 3, and 4 or more.
+constexpr int16_t FUTILITY_MARGINS[5] = {0, 300, 500, 900, 1500};
+// Above this margin a hopeless move is searched a ply shallower rather than
+// dropped: three plies and more leave room for the score to come back.
+constexpr int16_t PRUNING_MARGIN_LIMIT = 899;
+
+static int16_t futility_margin(int depth) { return FUTILITY_MARGINS[depth < 4 ? depth : 4]; }
+
+// One earlier occurrence since the last irreversible move is enough: the
+// side that could repeat can keep repeating, so the line is a draw.
+static bool repeats_earlier_position()
+{
+    int first = int16_t(game_key_count - reversible_plies);
+    if (first < 0)
+        first = 0;
+    for (int i = first; i < game_key_count; i++) {
+        if (game_keys[i] == hash_key)
+            return true;
+    }
+    return false;
+}
+
+static int16_t negate(int score) { return int16_t(-score); }
+
+// Called with the move made. A pawn one step from promotion and the answer
+// to a capture on the same square are forcing enough for another ply; checks
+// get theirs through the child's check extension instead.
+static int extension(const Move& move, bool any_check, uint8_t last_to)
+{
+    if (any_check)
+        return 0;
+    int rank = rank_of(move.to);
+    if (board[move.to].kind == PAWN && (rank == 1 || rank == 6))
+        return 1;
+    return (move.flags & CAPTURE) && move.to == last_to ? 1 : 0;
+}
+
+struct Futility {
+    bool on;
+    int16_t stand_pat;
+    int16_t margin;
+};
+
+// Checks, promotions, the slot's own move and captures that could still
+// reach alpha carry the tactics; futility leaves them alone.
+static bool futility_exempt(const Move& move, bool gives_check, int victim, const Futility& futility,
+                            int16_t alpha, uint32_t slot)
+{
+    if (gives_check)
+        return true;
+    if (victim + futility.margin + futility.stand_pat >= alpha)
+        return true;
+    SquarePair stored = slot_move(slot);
+    if (move.from == stored.from && move.to == stored.to)
+        return true;
+    return (move.flags & PROMO_FLAGS) != 0;
+}
+
+// The opponent moves twice: the score of passing, with the null window
+// just below beta.
+static int16_t null_move_score(int depth, int16_t beta, uint8_t last_to)
+{
+    int reduction = depth >= 7 ? 4 : 3;
+    make_null_move();
+    int16_t s = negate(search(depth - reduction, negate(beta), int16_t(1 - beta), false, false, last_to));
+    unmake_null_move();
+    return s;
+}
+
+// Late quiet moves first get a reduced null-window look and a full search
+// only if it beats alpha; after the first move that raised alpha the others
+// have to prove themselves on a null window before the full window.
+static int16_t search_move(int child_depth, int16_t alpha, int16_t beta, bool late_quiet, bool pv_found,
+                           bool gives_check, uint8_t child_last_to)
+{
+    int16_t null_alpha = int16_t(-alpha - 1);
+    int16_t null_beta = negate(alpha);
+    if (late_quiet) {
+        int16_t v = negate(search(child_depth - 1, null_alpha, null_beta, false, true, child_last_to));
+        if (v <= alpha)
+            return v;
+    }
+    if (pv_found) {
+        int16_t v = negate(search(child_depth, null_alpha, null_beta, gives_check, true, child_last_to));
+        if (!(v > alpha && v < beta))
+            return v;
+    }
+    return negate(search(child_depth, negate(beta), negate(alpha), gives_check, true, child_last_to));
+}
+
+int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow_null, uint8_t last_to)
+{
+    if (polled_out_of_time())
+        return ABORT_SCORE;
+    if (repeats_earlier_position())
+        return 0;
+    if (ply > MAX_PLY - 1)
+        return int16_t(evaluate());
+    if (reversible_plies > 99)
+        return 0;
+    if (in_check)
+        depth++;
+    else if (depth < 1)
+        return quiesce(alpha, beta);
+
+    uint32_t slot = hash_slot(hash_key);
+    ProbeResult probe = probe_hash(slot, depth, alpha, beta);
+    if (probe.hit)
+        return probe.score;
+
+    // A null-move fail-high only reduces: zugzwang cannot fool it into a
+    // cutoff. A null move that gets mated reveals a threat worth a ply.
+    bool threat = false;
+    if (!in_check && allow_null && depth > 1) {
+        int16_t s = null_move_score(depth, beta, last_to);
+        if (is_abort(s))
+            return ABORT_SCORE;
+        if (s >= beta) {
+            depth -= 4;
+            if (depth <= 0)
+                return quiesce(alpha, beta);
+        } else if (s < MATE_THREAT) {
+            depth++;
+            threat = true;
+        }
+    }
+
+    Move list[MOVE_LIST_SIZE];
+    int count = gen_moves(list);
+    SquarePair hashed = hash_move(slot);
+    order_moves(hashed.from, hashed.to, list, count);
+
+    Futility futility = {false, 0, 0};
+    if (!in_check && !threat)
+        futility = {true, lazy_eval(alpha, beta), futility_margin(depth)};
+    bool lmr_ok = depth > 1 && !in_check;
+    uint8_t bound = BOUND_UPPER;
+    bool pv_found = false;
+    int16_t legal_count = 0;
+    Move best = {0, 0, 0, 0};
+
+    for (int i = 0; i < count; i++) {
+        pick_best(i, list, count);
+        Move move = list[i];
+        int victim = piece_value[board[move.to].kind];
+        if (!make_move(move, in_check))
+            continue;
+        legal_count++;
+        node_count++;
+        bool gives_check = is_attacked(side_to_move ^ 1, king_square[side_to_move]);
+
+        int ext = extension(move, in_check || gives_check, last_to);
+        uint8_t child_last_to = (move.flags & CAPTURE) ? move.to : NO_RECAPTURE;
+
+        if (futility.on && ext == 0 && !futility_exempt(move, gives_check, victim, futility, alpha, slot)) {
+            if (futility.margin > PRUNING_MARGIN_LIMIT) {
+                ext = -1;
+                cut_count++;
+            } else {
+                unmake_move(move);
+                continue;
+            }
+        }
+
+        bool late_quiet =
+            lmr_ok && !gives_check && legal_count > 3 && (move.flags & (CAPTURE | PROMO_FLAGS)) == 0;
+        int16_t v =
+            search_move(depth + ext - 1, alpha, beta, late_quiet, pv_found, gives_check, child_last_to);
+        unmake_move(move);
+
+        if (is_abort(v))
+            return ABORT_SCORE;
+        if (v >= beta) {
+            store_hash(slot, depth, beta, BOUND_LOWER, move.from, move.to);
+            if (!(move.flags & CAPTURE))
+                record_cutoff(move, depth);
+            return beta;
+        }
+        if (v > alpha) {
+            alpha = v;
+            update_pv(move);
+            bound = BOUND_EXACT;
+            pv_found = true;
+            best = move;
+        }
+    }
+
+    if (legal_count == 0)
+        alpha = in_check ? int16_t(ply - MATE_SCORE) : int16_t(0);
+    store_hash(slot, depth, alpha, bound, best.from, best.to);
+    return alpha;
+}

@@ -1,0 +1,101 @@
+// Transposition table, move ordering, quiescence, principal variation search,
+// root search and iterative deepening.
+#pragma once
+
+#include "movegen/movegen.h"
+
+// --- transposition table ---------------------------------------------------
+
+enum Bound : uint8_t { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
+
+struct HashEntry {
+    uint64_t key;
+    int16_t score;
+    uint8_t bound;
+    uint8_t depth;
+    uint8_t from;
+    uint8_t to;
+};
+static_assert(sizeof(HashEntry) == 16, "four entries to a cache line");
+
+constexpr uint32_t HASH_ENTRIES = 1u << 22;
+constexpr uint32_t HASH_MASK = HASH_ENTRIES - 1;
+
+extern HashEntry hash_table[HASH_ENTRIES];
+
+struct SquarePair {
+    uint8_t from;
+    uint8_t to;
+};
+
+struct ProbeResult {
+    bool hit;
+    int16_t score;
+};
+
+void clear_hash();
+inline uint32_t hash_slot(uint64_t key) { return uint32_t(key) & HASH_MASK; }
+ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta);
+SquarePair hash_move(uint32_t slot);
+SquarePair slot_move(uint32_t slot);
+void store_hash(uint32_t slot, int depth, int16_t score, uint8_t bound, uint8_t from, uint8_t to);
+
+// --- move ordering -----------------------------------------------------------
+
+extern Move killer1[MAX_PLY];
+extern Move killer2[MAX_PLY];
+extern int32_t history[120][120];
+
+inline constexpr int32_t victim_value[7] = {0, 1000, 2000, 6000, 3000, 4000, 5000};
+inline constexpr int32_t attacker_rank[7] = {0, 1, 2, 6, 3, 4, 5};
+
+void order_moves(uint8_t hash_from, uint8_t hash_to, Move* moves, int count);
+void score_captures(Move* moves, int count);
+void pick_best(int start, Move* moves, int count);
+void record_cutoff(Move move, int depth);
+
+// --- principal variation and counters -------------------------------------------
+
+extern Move pv_table[MAX_PLY][MAX_PLY];
+extern int pv_length;
+extern int iteration_depth;
+extern uint64_t node_count;
+extern int cut_count;
+
+void update_pv(Move move);
+
+// --- the searches ---------------------------------------------------------------
+
+constexpr int16_t ABORT_SCORE = 32000;
+constexpr int16_t MATE_SCORE = 10000;
+constexpr int16_t MATE_THREAT = -9899;
+constexpr uint8_t NO_RECAPTURE = 10;
+constexpr int16_t ONLY_MOVE_SCORE = 9500;
+constexpr int16_t MATE_FOUND = 9000;
+constexpr int32_t LAZY_MATERIAL = 305;
+constexpr int32_t LAZY_MARGIN = 250;
+
+inline bool is_abort(int score) { return score == ABORT_SCORE || score == -ABORT_SCORE; }
+
+bool out_of_time();
+// The poll every search node makes on entry: the clock is read only when the
+// node count is a multiple of 1024.
+bool polled_out_of_time();
+int16_t lazy_eval(int16_t alpha, int16_t beta);
+int16_t quiesce(int16_t alpha, int16_t beta);
+int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow_null, uint8_t last_to);
+int16_t search_root(int depth, int16_t alpha, int16_t beta);
+
+// The deepest iteration think may start: 100 in play, lower in the tools.
+extern int search_depth_limit;
+// Tools and tests that search by depth alone set this: think then leaves the
+// clock and the time control untouched (no time_for_move) and searches with
+// an infinite budget, so only search_depth_limit, a mate or a single legal
+// move ends the deepening. The protocol never sets it.
+extern bool unlimited_time;
+
+Move think();
+// The answer when the clock stops the first iteration: the root move that
+// iteration entered in pv_table, else the first legal move, else the empty
+// move a1a1 when there is no legal move.
+Move cut_first_iteration_move();

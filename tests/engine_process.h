@@ -1,0 +1,30 @@
+// Runs the real ostrel binary with a scripted standard input.
+#pragma once
+
+#include <string>
+
+struct EngineRun {
+    int exit_status;  // -1 when the process did not end normally
+    std::string output;
+};
+
+// Feeds input to a fresh ostrel process and collects all it writes. A run
+// that takes longer than timeout_seconds is killed and fails.
+EngineRun run_engine_with(const std::string& input, int timeout_seconds = 60);
+
+// A running ostrel process with pipes to its standard input and output, for
+// tests that talk to it move by move.
+struct EngineChild {
+    int pid;
+    int to_engine;
+    int from_engine;
+    std::string pending;  // read but not yet returned as a line
+};
+
+bool start_engine(EngineChild& child);
+bool send_line(EngineChild& child, const std::string& line);
+// The next output line without its newline; false on end of output or when
+// nothing arrives within timeout_ms.
+bool read_line(EngineChild& child, std::string& line, int timeout_ms);
+// Closes the input and waits; returns the exit status, -1 if it crashed.
+int stop_engine(EngineChild& child);

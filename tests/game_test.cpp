@@ -1,0 +1,240 @@
+// Whole games through the real binary: the engine's moves, its report
+// lines, the result lines, and a game between two engines.
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/driver.h"
+#include "engine_process.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+namespace {
+
+const std::string BANNER = "Ostrel Ver. 0.172 QZ ";
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool is_report_line(const std::string& line)
+{
+    static const std::regex format(
+        R"([ \d]\d  [ \-\d]{5}-?\d [ \d]{7}\d [ \d]{11}\d ([a-h][1-8][a-h][1-8][qrbn]? )*)");
+    return std::regex_match(line, format);
+}
+
+// What one engine turn printed: its report lines, one cut line, then a move
+// or a result.
+struct Turn {
+    int report_lines = 0;
+    int cut_lines = 0;
+    std::string move;    // without "move " and the trailing blank
+    std::string result;  // a result line, when the game ended
+};
+
+std::vector<Turn> turns_of(const std::string& output, std::vector<std::string>& stray)
+{
+    std::vector<Turn> turns;
+    Turn turn;
+    for (const std::string& line : lines_of(output)) {
+        if (line == BANNER)
+            continue;
+        if (is_report_line(line)) {
+            turn.report_lines++;
+        } else if (line.rfind("cut ", 0) == 0) {
+            turn.cut_lines++;
+        } else if (line.rfind("move ", 0) == 0 && line.size() >= 10 && line.back() == ' ') {
+            turn.move = line.substr(5, line.size() - 6);
+            turns.push_back(turn);
+            turn = Turn{};
+        } else if (line == "1-0 {White Mates}" || line == "0-1 {Black Mates}" || line == "1/2-1/2 {Draw}") {
+            turn.result = line;
+            turns.push_back(turn);
+            turn = Turn{};
+        } else {
+            stray.push_back(line);
+        }
+    }
+    return turns;
+}
+
+class Games : public testing::Test {
+protected:
+    static void SetUpTestSuite() { init_tables(); }
+
+    // Runs the script; returns the engine's turns, failing on any line that
+    // is neither a banner, report, cut, move nor result line.
+    static std::vector<Turn> play(const std::string& script)
+    {
+        EngineRun run = run_engine_with(script);
+        EXPECT_EQ(run.exit_status, 0) << script;
+        EXPECT_EQ(run.output.rfind(BANNER + "\n", 0), 0u) << run.output;
+        std::vector<std::string> stray;
+        std::vector<Turn> turns = turns_of(run.output, stray);
+        EXPECT_TRUE(stray.empty()) << "unexpected line: " << (stray.empty() ? "" : stray[0]);
+        for (const Turn& turn : turns)
+            EXPECT_EQ(turn.cut_lines, 1);
+        return turns;
+    }
+
+    // Replays moves typed into the library's position; false at the first
+    // that is not legal there.
+    static bool all_legal(const char* fen, const std::vector<std::string>& moves)
+    {
+        set_fen(fen);
+        for (const std::string& move : moves)
+            if (!enter_move(move.c_str()))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(Games, NewThenAMoveIsAnsweredForBlack)
+{
+    std::vector<Turn> turns = play("new\ntime 500\nlevel 40 5 0\ne2e4\nquit\n");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_GE(turns[0].report_lines, 1);
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", turns[0].move})) << turns[0].move;
+}
+
+TEST_F(Games, GoAtStartUpMovesForWhite)
+{
+    std::vector<Turn> turns = play("time 300\ngo\nquit\n");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_TRUE(all_legal(START_FEN, {turns[0].move})) << turns[0].move;
+}
+
+TEST_F(Games, WithoutAClockTheEngineStillMoves)
+{
+    std::vector<Turn> turns = play("new\ne2e4\nd2d4\ntime 0\nb1c3\nquit\n");
+    ASSERT_EQ(turns.size(), 3u);
+    std::vector<std::string> game = {"e2e4", turns[0].move, "d2d4", turns[1].move, "b1c3", turns[2].move};
+    EXPECT_TRUE(all_legal(START_FEN, game));
+}
+
+TEST_F(Games, ForceModeGameThenGo)
+{
+    std::vector<Turn> turns = play("force\ne2e4\ne7e5\ng1f3\ntime 300\ngo\nquit\n");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", "e7e5", "g1f3", turns[0].move}));
+}
+
+TEST_F(Games, MatedEngineAnnouncesTheResultAndPlaysBlackNext)
+{
+    // Fool's mate: white to move and mated; then a new game, engine black.
+    std::vector<Turn> turns = play("force\nf2f3\ne7e5\ng2g4\nd8h4\ngo\ne2e4\nquit\n");
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_EQ(turns[0].result, "0-1 {Black Mates}");
+    EXPECT_EQ(turns[0].report_lines, 0);
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", turns[1].move})) << turns[1].move;
+}
+
+TEST_F(Games, MatedBlackEngine)
+{
+    // Scholar's mate, black to move and mated.
+    std::vector<Turn> turns = play("force\ne2e4\ne7e5\nf1c4\nb8c6\nd1h5\ng8f6\nh5f7\ngo\nquit\n");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].result, "1-0 {White Mates}");
+}
+
+TEST_F(Games, StalemateIsADraw)
+{
+    // The shortest known stalemate, black to move.
+    std::vector<Turn> turns =
+        play("force\ne2e3\na7a5\nd1h5\na8a6\nh5a5\nh7h5\nh2h4\na6h6\na5c7\nf7f6\nc7d7\ne8f7\nd7b7\n"
+             "d8d3\nb7b8\nd3h7\nb8c8\nf7g6\nc8e6\ngo\nquit\n");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].result, "1/2-1/2 {Draw}");
+}
+
+TEST_F(Games, PromotionIsAnnouncedWithItsLetter)
+{
+    // White's b7 pawn takes the a8 rook and promotes.
+    std::vector<Turn> turns =
+        play("force\na2a4\nb7b5\na4b5\na7a6\nb5a6\nc8b7\na6b7\ng8f6\ntime 200\ngo\nquit\n");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_EQ(turns[0].move, "b7a8q");
+}
+
+TEST_F(Games, CommandsSentDuringAGameAreNotPlayed)
+{
+    std::vector<Turn> turns = play("new\nxboard\nprotover 2\ne2e4\nping 7\nresult 1-0\nd2d4\nquit\n");
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", turns[0].move, "d2d4", turns[1].move}));
+}
+
+// Sends moves to an engine one at a time and collects its replies.
+bool next_move(EngineChild& engine, std::string& move, std::string& result)
+{
+    for (std::string line; read_line(engine, line, 20000);) {
+        if (line.rfind("move ", 0) == 0) {
+            move = line.substr(5, line.size() - 6);
+            return true;
+        }
+        if (line.find("Mates}") != std::string::npos || line == "1/2-1/2 {Draw}") {
+            result = line;
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(Games, TwoEnginesPlayAGameRelayedMoveByMove)
+{
+    EngineChild engines[2];
+    ASSERT_TRUE(start_engine(engines[WHITE]));
+    ASSERT_TRUE(start_engine(engines[BLACK]));
+    for (EngineChild& engine : engines) {
+        send_line(engine, "new");
+        send_line(engine, "level 0 1 0");
+        send_line(engine, "time 100");
+    }
+    send_line(engines[WHITE], "go");
+
+    set_fen(START_FEN);
+    const int max_plies = 120;
+    int plies = 0;
+    std::string result;
+    while (plies < max_plies && result.empty()) {
+        int mover = side_to_move;
+        std::string move;
+        ASSERT_TRUE(next_move(engines[mover], move, result)) << "no answer at ply " << plies;
+        if (!result.empty())
+            break;
+        ASSERT_EQ(enter_move(move.c_str()), 1) << "illegal move " << move << " at ply " << plies;
+        send_line(engines[mover ^ 1], "time 100");
+        send_line(engines[mover ^ 1], move);
+        plies++;
+    }
+    if (!result.empty()) {
+        // The engine to move announced the end: it really has no legal move.
+        Move list[MOVE_LIST_SIZE];
+        int count = gen_moves(list);
+        int legal = 0;
+        int in_check = side_in_check(side_to_move);
+        for (int i = 0; i < count; i++) {
+            if (make_move(list[i], in_check)) {
+                legal++;
+                unmake_move(list[i]);
+            }
+        }
+        EXPECT_EQ(legal, 0) << result;
+    } else {
+        EXPECT_EQ(plies, max_plies);
+    }
+    for (EngineChild& engine : engines) {
+        send_line(engine, "quit");
+        EXPECT_EQ(stop_engine(engine), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "position/position.h"
+
+namespace {
+
+void set_up(const char* fen)
+{
+    static bool tables_ready = false;
+    if (!tables_ready) {
+        init_tables();
+        tables_ready = true;
+    }
+    set_fen(fen);
+}
+
+std::string set_up_capturing_output(const char* fen)
+{
+    testing::internal::CaptureStdout();
+    set_up(fen);
+    return testing::internal::GetCapturedStdout();
+}
+
+bool cell_is_empty_cell(const BoardCell& cell) { return std::memcmp(&cell, &EMPTY_CELL, sizeof cell) == 0; }
+
+TEST(Position, StartPositionFacts)
+{
+    EXPECT_EQ(set_up_capturing_output(START_FEN), "");
+    EXPECT_EQ(side_to_move, WHITE);
+    EXPECT_EQ(castle_rights, 15);
+    EXPECT_EQ(ep_square, NO_SQUARE);
+    EXPECT_EQ(material[WHITE], 3920);
+    EXPECT_EQ(material[BLACK], 3920);
+    EXPECT_EQ(piece_count[WHITE], 16);
+    EXPECT_EQ(piece_count[BLACK], 16);
+    EXPECT_EQ(king_square[WHITE], E1);
+    EXPECT_EQ(king_square[BLACK], E8);
+    EXPECT_EQ(board[E1].slot, 4);
+    EXPECT_EQ(board[E8].slot, 12);
+    EXPECT_EQ(piece_list[WHITE][4], E1);
+    EXPECT_EQ(piece_list[BLACK][12], E8);
+    EXPECT_EQ(reversible_plies, 0);
+    EXPECT_EQ(ply, 0);
+    EXPECT_EQ(game_key_count, 0);
+    EXPECT_EQ(engine_side, 3);
+    EXPECT_EQ(hash_key, compute_hash_key());
+    EXPECT_EQ(game_keys[0], hash_key);
+}
+
+TEST(Position, PieceListsFollowSquareOrder)
+{
+    set_up(START_FEN);
+    for (int slot = 0; slot < 8; slot++) {
+        EXPECT_EQ(piece_list[WHITE][slot], A1 + slot);
+        EXPECT_EQ(piece_list[WHITE][8 + slot], 16 + slot);
+        EXPECT_EQ(piece_list[BLACK][slot], 96 + slot);
+        EXPECT_EQ(piece_list[BLACK][8 + slot], A8 + slot);
+    }
+}
+
+TEST(Position, CellsAndMasks)
+{
+    set_up(START_FEN);
+    EXPECT_EQ(board[E1].mask, 0x44);
+    EXPECT_EQ(board[D1].mask, 0x60);
+    EXPECT_EQ(board[A8].mask, 0x90);
+    EXPECT_EQ(board[16].mask, 0x41);
+    EXPECT_EQ(board[C8].mask, 0x88);
+    for (int sq = 32; sq < 96; sq++)
+        EXPECT_TRUE(cell_is_empty_cell(board[sq])) << sq;
+    EXPECT_EQ(EMPTY_CELL.kind, NONE);
+    EXPECT_EQ(EMPTY_CELL.color, EMPTY);
+    EXPECT_EQ(EMPTY_CELL.mask, 0);
+    EXPECT_EQ(EMPTY_CELL.slot, 88);
+}
+
+TEST(Position, RayDirections)
+{
+    set_up(START_FEN);
+    struct Case {
+        int from, to, step;
+    } cases[] = {
+        {E1, E8, 16}, {E8, E1, -16}, {A1, H8, 17}, {H1, A8, 15},  {A1, 33, 0},
+        {A1, A1, 0},  {H8, A1, -17}, {D1, A1, -1}, {A8, H1, -15}, {B1, 32, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ray_dir[c.from][c.to], c.step) << c.from << "->" << c.to;
+}
+
+TEST(Position, KeysAreDrawnInAFixedOrder)
+{
+    // An unseeded generator behaves as if seeded with 1: two runs of the
+    // program draw the same keys.
+    std::srand(1);
+    init_tables();
+    uint64_t side = zobrist_side, ep8 = zobrist_ep[8], last = zobrist_piece[1][6][119];
+    std::srand(1);
+    uint64_t first = random64();
+    std::srand(1);
+    init_tables();
+    EXPECT_EQ(zobrist_side, side);
+    EXPECT_EQ(zobrist_ep[8], ep8);
+    EXPECT_EQ(zobrist_piece[1][6][119], last);
+    EXPECT_EQ(zobrist_side, first);
+    EXPECT_NE(zobrist_ep[0], zobrist_ep[1]);
+}
+
+TEST(Position, Random64CombinesFourDraws)
+{
+    std::srand(7);
+    uint64_t r1 = uint64_t(std::rand()), r2 = uint64_t(std::rand());
+    uint64_t r3 = uint64_t(std::rand()), r4 = uint64_t(std::rand());
+    std::srand(7);
+    EXPECT_EQ(random64(), r1 ^ (r2 << 16) ^ (r3 << 32) ^ (r4 << 48));
+    std::srand(1);
+    init_tables();
+}
+
+TEST(Position, KeyHoldsSideEpAndCastlingTerms)
+{
+    set_up("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    uint64_t white_key = hash_key;
+    EXPECT_EQ(white_key, zobrist_piece[WHITE][KING][E1] ^ zobrist_piece[BLACK][KING][E8] ^
+                             zobrist_ep[NO_SQUARE] ^ zobrist_castle[0]);
+    set_up("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+    EXPECT_EQ(hash_key, white_key ^ zobrist_side);
+    set_up("4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1");
+    EXPECT_EQ(ep_square, 36);
+    EXPECT_EQ(hash_key, compute_hash_key());
+}
+
+TEST(Position, PlacementWithoutSlashesReadsTheSame)
+{
+    set_up(START_FEN);
+    uint64_t key = hash_key;
+    EXPECT_EQ(set_up_capturing_output("rnbqkbnrpppppppp8888PPPPPPPPRNBQKBNR w KQkq - 1 0"), "");
+    EXPECT_EQ(hash_key, key);
+}
+
+TEST(Position, DigitsNineAndZero)
+{
+    // '9' skips nine squares: the knight lands on c7; '0' skips none.
+    EXPECT_EQ(set_up_capturing_output("k9n0/99999/7K w - - 0 1"), "");
+    EXPECT_EQ(board[98].kind, KNIGHT);
+    EXPECT_EQ(board[98].color, BLACK);
+    EXPECT_EQ(board[H1].kind, KING);
+    EXPECT_EQ(board[A8].kind, KING);
+}
+
+struct MessageCase {
+    const char* fen;
+    const char* output;
+};
+
+TEST(Position, MessagesOfTheReader)
+{
+    const MessageCase cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1", "Errore n. case in set_fen()\n"},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1", "Errore tipo pezzo in set_fen()\n"},
+        {"4k3/8/8/8/8/8/8/4K3 x - - 0 1", "set_fen() errore colore"},
+        {"4k3/8/8/8/8/8/8/4K3 w KZ - 0 1", "set_fen() errore arrocco\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - z9 0 1", "set_fen() errore casella ep\n"},
+        {"4k3/8/8/8/8/8/8/4K3 w - e3 0 1", ""},
+    };
+    for (const MessageCase& c : cases)
+        EXPECT_EQ(set_up_capturing_output(c.fen), c.output) << c.fen;
+}
+
+TEST(Position, SixtyThreeSquaresReportsOnceAndReadsOn)
+{
+    std::string out = set_up_capturing_output("4k3/8/8/8/8/8/8/4K2 b Kq e6 0 1");
+    EXPECT_EQ(out, "Errore n. case in set_fen()\n");
+    EXPECT_EQ(side_to_move, BLACK);
+    EXPECT_EQ(castle_rights, 1 | 8);
+    EXPECT_EQ(ep_square, 84);
+}
+
+TEST(Position, CastlingDashGivesNoRightsAndItsKey)
+{
+    set_up("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
+    EXPECT_EQ(castle_rights, 0);
+    EXPECT_EQ(hash_key, compute_hash_key());
+}
+
+TEST(Position, SideErrorLeavesSideAsItWas)
+{
+    set_up("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+    set_up_capturing_output("4k3/8/8/8/8/8/8/4K3 ? - - 0 1");
+    EXPECT_EQ(side_to_move, BLACK);
+    EXPECT_EQ(hash_key, compute_hash_key());
+}
+
+// Texts the driver never produces must still not write outside a table.
+TEST(Position, PlacementPastTheLastSquarePlacesNothing)
+{
+    std::string out = set_up_capturing_output("4k3/8/8/8/8/8/8/4K3QQQQ9999qqqq w - - 0 1");
+    EXPECT_EQ(out, "Errore n. case in set_fen()\n");
+    EXPECT_EQ(piece_count[WHITE], 1);
+    EXPECT_EQ(piece_count[BLACK], 1);
+    EXPECT_EQ(material[WHITE], 0);
+}
+
+TEST(Position, SeventeenthPieceIsNotPlaced)
+{
+    set_up("QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/k6K w - - 0 1");
+    EXPECT_EQ(piece_count[WHITE], 16);
+    EXPECT_EQ(material[WHITE], 15 * 900);  // the king on h1 comes first
+    EXPECT_EQ(hash_key, compute_hash_key());
+    int white_cells = 0;
+    for (int sq = 0; sq < 120; sq++)
+        white_cells += on_board(sq) && board[sq].color == WHITE;
+    EXPECT_EQ(white_cells, 16);
+}
+
+TEST(Position, OffBoardEpSquareIsReportedAndDropped)
+{
+    std::string out = set_up_capturing_output("4k3/8/8/8/8/8/8/4K3 w - i3 0 1");
+    EXPECT_EQ(out, "set_fen() errore casella ep\n");
+    EXPECT_EQ(ep_square, NO_SQUARE);
+    EXPECT_EQ(hash_key, compute_hash_key());
+}
+
+TEST(Position, TextEndingEarlyLeavesFieldsReset)
+{
+    set_up("4k3/8/8/8/8/8/8/4K3 b KQ e3 0 1");
+    const char* texts[] = {"4k3/8/8/8/8/8/8/4K3", "4k3/8/8/8/8/8/8/4K3 ", "4k3/8/8/8/8/8/8/4K3 w",
+                           "4k3/8/8/8/8/8/8/4K3 w KQ", "4k3/8/8/8/8/8/8/4K3 w KQ "};
+    for (const char* text : texts) {
+        set_up_capturing_output(text);
+        EXPECT_EQ(ep_square, NO_SQUARE) << text;
+        EXPECT_EQ(hash_key, compute_hash_key()) << text;
+        EXPECT_EQ(piece_count[WHITE], 1) << text;
+    }
+    EXPECT_EQ(castle_rights, 3);
+}
+
+TEST(Position, GameKeysStayInsideTheirList)
+{
+    set_up(START_FEN);
+    for (int i = 0; i < 5000; i++) {
+        game_key_count++;
+        game_keys[game_key_count] = uint64_t(i);
+        compact_game_keys();
+        ASSERT_LE(game_key_count + MAX_PLY, GAME_KEYS_SIZE - 1);
+    }
+    // The newest keys survive, in order, ending at the current position.
+    EXPECT_EQ(game_keys[game_key_count], 4999u);
+    for (int back = 1; back < 256; back++)
+        EXPECT_EQ(game_keys[game_key_count - back], uint64_t(4999 - back));
+}
+
+}  // namespace

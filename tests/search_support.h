@@ -1,0 +1,128 @@
+// Set-up shared by the search tests: a position from FEN, moves by their
+// text, a record of the position to show that a search gives it back, and a
+// fixture that searches by depth alone with the clock standing still.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/clock.h"
+#include "position/position.h"
+#include "search/search.h"
+
+inline void set_up_position(const char* fen)
+{
+    static bool tables_ready = false;
+    if (!tables_ready) {
+        init_tables();
+        tables_ready = true;
+    }
+    set_fen(fen);
+}
+
+// The move of the current position written as e2e4 or e7e8q; a1a1 with
+// flags 0 (a failure) when the position has no such move.
+inline Move find_move(const char* text)
+{
+    int from = (text[0] - 'a') + (text[1] - '1') * 16;
+    int to = (text[2] - 'a') + (text[3] - '1') * 16;
+    uint16_t promotion = text[4] == 'q' ? PROMO_Q : text[4] == 'n' ? PROMO_N : 0;
+    Move list[MOVE_LIST_SIZE];
+    int count = gen_moves(list);
+    for (int i = 0; i < count; i++) {
+        if (list[i].from == from && list[i].to == to && (list[i].flags & PROMO_FLAGS) == promotion)
+            return list[i];
+    }
+    ADD_FAILURE() << "no move " << text;
+    return Move{0, 0, 0, 0};
+}
+
+inline std::string move_text(const Move& move)
+{
+    char text[6] = {char('a' + file_of(move.from)),
+                    char('1' + rank_of(move.from)),
+                    char('a' + file_of(move.to)),
+                    char('1' + rank_of(move.to)),
+                    0,
+                    0};
+    if (move.flags & PROMO_Q)
+        text[4] = 'q';
+    else if (move.flags & PROMO_FLAGS)
+        text[4] = 'n';
+    return text;
+}
+
+// Everything a search must give back; the order of the piece lists may
+// change through a capture and its unmake, so slots are left out.
+struct PositionRecord {
+    uint8_t kind[120];
+    uint8_t color[120];
+    uint8_t mask[120];
+    StateSnapshot state;
+    int side;
+    int ply;
+    int key_count;
+};
+
+inline PositionRecord record_position()
+{
+    PositionRecord r;
+    for (int sq = 0; sq < 120; sq++) {
+        r.kind[sq] = board[sq].kind;
+        r.color[sq] = board[sq].color;
+        r.mask[sq] = board[sq].mask;
+    }
+    r.state = live_state;
+    r.state.captured = 0;  // carries no meaning in the live record
+    r.side = side_to_move;
+    r.ply = ply;
+    r.key_count = game_key_count;
+    return r;
+}
+
+inline bool same_position(const PositionRecord& a, const PositionRecord& b)
+{
+    return std::memcmp(a.kind, b.kind, sizeof a.kind) == 0 &&
+           std::memcmp(a.color, b.color, sizeof a.color) == 0 &&
+           std::memcmp(a.mask, b.mask, sizeof a.mask) == 0 &&
+           std::memcmp(&a.state, &b.state, sizeof a.state) == 0 && a.side == b.side && a.ply == b.ply &&
+           a.key_count == b.key_count;
+}
+
+// Searches by depth alone with the clock standing still. Searches called
+// straight from a test record killers and history at plies a real search
+// would not, so both are given back afterwards.
+class SearchTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::memcpy(saved_killer1, killer1, sizeof killer1);
+        std::memcpy(saved_killer2, killer2, sizeof killer2);
+        std::memcpy(saved_history, history, sizeof history);
+        freeze_clock(1000);
+        search_start_ms = now_ms();
+        move_time_ms = std::numeric_limits<double>::infinity();
+        node_count = 0;
+        cut_count = 0;
+        ply = 0;
+    }
+    void TearDown() override
+    {
+        unfreeze_clock();
+        ply = 0;
+        unlimited_time = false;
+        search_depth_limit = 100;
+        std::memcpy(killer1, saved_killer1, sizeof killer1);
+        std::memcpy(killer2, saved_killer2, sizeof killer2);
+        std::memcpy(history, saved_history, sizeof history);
+    }
+
+private:
+    Move saved_killer1[MAX_PLY];
+    Move saved_killer2[MAX_PLY];
+    int32_t saved_history[120][120];
+};
