@@ -80,11 +80,8 @@ inline void tally_side(int color, SideTally& side)
             positional += rook_table[color][sq];
             non_pawn_material += piece_value[ROOK];
             break;
-        case QUEEN:
-            non_pawn_material += piece_value[QUEEN];
-            break;
-        default:
-            break;
+        case QUEEN: non_pawn_material += piece_value[QUEEN]; break;
+        default: break;
         }
     }
     side.positional = positional;

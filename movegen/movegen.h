@@ -59,10 +59,7 @@ int is_attacked(int by_color, int sq);
 // tested here.
 int king_safe_after_move(Move move, int side, int in_check);
 
-inline int side_in_check(int side)
-{
-    return is_attacked(side ^ 1, king_square[side]);
-}
+inline int side_in_check(int side) { return is_attacked(side ^ 1, king_square[side]); }
 
 // One king each, the side not to move not in check, castling rights whose
 // king and rook stand at home and an en-passant square with the pushed pawn

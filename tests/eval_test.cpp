@@ -21,10 +21,7 @@ int evaluate_fen(const std::string& fen)
     return evaluate();
 }
 
-std::string with_side(const std::string& placement, char side)
-{
-    return placement + ' ' + side + " - - 0 1";
-}
+std::string with_side(const std::string& placement, char side) { return placement + ' ' + side + " - - 0 1"; }
 
 // --- the tables ------------------------------------------------------------
 
@@ -54,23 +51,23 @@ struct TableCase {
 TEST(EvalTables, ReadTheDrawnValuesForEitherColour)
 {
     const TableCase cases[] = {
-        {PAWN_T, WHITE, sq('e', '2'), -20},   {PAWN_T, WHITE, sq('e', '4'), 25},
-        {PAWN_T, BLACK, sq('e', '7'), -20},   {PAWN_T, BLACK, sq('e', '5'), 25},
-        {PAWN_T, WHITE, sq('c', '3'), -10},   {PAWN_T, BLACK, sq('c', '6'), -10},
-        {PAWN_T, WHITE, sq('h', '7'), 50},    {PAWN_T, BLACK, sq('h', '2'), 50},
-        {ROOK_T, WHITE, sq('a', '1'), 0},     {ROOK_T, WHITE, sq('a', '2'), -7},
-        {ROOK_T, WHITE, sq('a', '7'), 7},     {ROOK_T, WHITE, sq('d', '7'), 14},
-        {ROOK_T, WHITE, sq('d', '8'), 0},     {ROOK_T, WHITE, sq('e', '1'), 7},
-        {ROOK_T, BLACK, sq('a', '7'), -7},    {ROOK_T, BLACK, sq('d', '2'), 14},
-        {ROOK_T, BLACK, sq('d', '8'), 7},     {KING_T, WHITE, sq('g', '1'), 35},
-        {KING_T, WHITE, sq('e', '1'), 0},     {KING_T, BLACK, sq('g', '8'), 35},
-        {KING_T, WHITE, sq('d', '4'), -40},   {KING_T, BLACK, sq('d', '5'), -40},
+        {PAWN_T, WHITE, sq('e', '2'), -20},     {PAWN_T, WHITE, sq('e', '4'), 25},
+        {PAWN_T, BLACK, sq('e', '7'), -20},     {PAWN_T, BLACK, sq('e', '5'), 25},
+        {PAWN_T, WHITE, sq('c', '3'), -10},     {PAWN_T, BLACK, sq('c', '6'), -10},
+        {PAWN_T, WHITE, sq('h', '7'), 50},      {PAWN_T, BLACK, sq('h', '2'), 50},
+        {ROOK_T, WHITE, sq('a', '1'), 0},       {ROOK_T, WHITE, sq('a', '2'), -7},
+        {ROOK_T, WHITE, sq('a', '7'), 7},       {ROOK_T, WHITE, sq('d', '7'), 14},
+        {ROOK_T, WHITE, sq('d', '8'), 0},       {ROOK_T, WHITE, sq('e', '1'), 7},
+        {ROOK_T, BLACK, sq('a', '7'), -7},      {ROOK_T, BLACK, sq('d', '2'), 14},
+        {ROOK_T, BLACK, sq('d', '8'), 7},       {KING_T, WHITE, sq('g', '1'), 35},
+        {KING_T, WHITE, sq('e', '1'), 0},       {KING_T, BLACK, sq('g', '8'), 35},
+        {KING_T, WHITE, sq('d', '4'), -40},     {KING_T, BLACK, sq('d', '5'), -40},
         {KING_END_T, WHITE, sq('g', '1'), -40}, {KING_END_T, WHITE, sq('e', '1'), -20},
-        {KING_END_T, WHITE, sq('d', '5'), 40}, {KING_END_T, WHITE, sq('c', '6'), 20},
-        {KNIGHT_T, WHITE, sq('a', '1'), -50}, {KNIGHT_T, BLACK, sq('a', '1'), -50},
-        {KNIGHT_T, WHITE, sq('h', '8'), -50}, {KNIGHT_T, BLACK, sq('h', '8'), -50},
-        {KNIGHT_T, WHITE, sq('b', '3'), 5},   {KNIGHT_T, BLACK, sq('b', '6'), 5},
-        {KNIGHT_T, WHITE, sq('d', '2'), 5},   {KNIGHT_T, BLACK, sq('d', '2'), 0},
+        {KING_END_T, WHITE, sq('d', '5'), 40},  {KING_END_T, WHITE, sq('c', '6'), 20},
+        {KNIGHT_T, WHITE, sq('a', '1'), -50},   {KNIGHT_T, BLACK, sq('a', '1'), -50},
+        {KNIGHT_T, WHITE, sq('h', '8'), -50},   {KNIGHT_T, BLACK, sq('h', '8'), -50},
+        {KNIGHT_T, WHITE, sq('b', '3'), 5},     {KNIGHT_T, BLACK, sq('b', '6'), 5},
+        {KNIGHT_T, WHITE, sq('d', '2'), 5},     {KNIGHT_T, BLACK, sq('d', '2'), 0},
     };
     for (const TableCase& c : cases)
         EXPECT_EQ(table_entry(c.table, c.color, c.square), c.expected)

@@ -1,5 +1,6 @@
 // Whole games through the real binary: the engine's moves, its report
 // lines, the result lines, and a game between two engines.
+#include <chrono>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -165,6 +166,33 @@ TEST_F(Games, PromotionIsAnnouncedWithItsLetter)
     EXPECT_EQ(turns[0].move, "b7a8q");
 }
 
+TEST_F(Games, UnderPromotionEnteredThenGo)
+{
+    std::vector<std::string> moves = {"a2a4", "b7b5", "a4b5", "a7a6", "b5a6",
+                                      "c8b7", "a6b7", "g8f6", "b7a8r"};
+    std::string script = "force\n";
+    for (const std::string& move : moves)
+        script += move + "\n";
+    std::vector<Turn> turns = play(script + "time 100\ngo\nquit\n");
+    ASSERT_EQ(turns.size(), 1u);
+    moves.push_back(turns[0].move);
+    EXPECT_TRUE(all_legal(START_FEN, moves)) << turns[0].move;
+    EXPECT_EQ(board[A8].kind, ROOK);
+}
+
+TEST_F(Games, AGameOfThousandsOfPliesInForceMode)
+{
+    // Knights out and back: the game's key list must keep its newest keys
+    // and stay inside its bounds however long the game grows.
+    const char* shuffle[] = {"g1f3\n", "g8f6\n", "f3g1\n", "f6g8\n"};
+    std::string script = "force\n";
+    for (int ply = 0; ply < 4000; ply++)
+        script += shuffle[ply % 4];
+    std::vector<Turn> turns = play(script + "e2e4\ntime 50\ngo\nquit\n");
+    ASSERT_EQ(turns.size(), 1u);
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", turns[0].move})) << turns[0].move;
+}
+
 TEST_F(Games, CommandsSentDuringAGameAreNotPlayed)
 {
     std::vector<Turn> turns = play("new\nxboard\nprotover 2\ne2e4\nping 7\nresult 1-0\nd2d4\nquit\n");
@@ -186,6 +214,43 @@ bool next_move(EngineChild& engine, std::string& move, std::string& result)
         }
     }
     return false;
+}
+
+// Milliseconds from sending a move until the engine's answer arrives.
+long answer_time_ms(EngineChild& engine, const std::string& move, std::string& reply)
+{
+    auto start = std::chrono::steady_clock::now();
+    send_line(engine, move);
+    std::string result;
+    if (!next_move(engine, reply, result) || !result.empty())
+        return -1;
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+TEST_F(Games, SearchesKeepToTheirBudget)
+{
+    EngineChild engine;
+    ASSERT_TRUE(start_engine(engine));
+    send_line(engine, "new");
+    send_line(engine, "level 40 5 0");
+    send_line(engine, "time 6000");
+    std::string reply;
+    long first = answer_time_ms(engine, "e2e4", reply);
+    EXPECT_GE(first, 0);
+    EXPECT_LE(first, 60000 / 41 + 60);  // the budget, and a little for the pipes
+    std::vector<std::string> game = {"e2e4", reply};
+
+    // No clock left: a legal move at once.
+    send_line(engine, "time 0");
+    long second = answer_time_ms(engine, "d2d4", reply);
+    EXPECT_GE(second, 0);
+    EXPECT_LE(second, 100);
+    game.push_back("d2d4");
+    game.push_back(reply);
+    EXPECT_TRUE(all_legal(START_FEN, game));
+    send_line(engine, "quit");
+    EXPECT_EQ(stop_engine(engine), 0);
 }
 
 TEST_F(Games, TwoEnginesPlayAGameRelayedMoveByMove)

@@ -63,9 +63,10 @@ constexpr const char* BENCH_POSITIONS[] = {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: ostrel-bench [DEPTH [FILE]]\n"
-                         "  DEPTH  search depth, 1 to 99 (default %d)\n"
-                         "  FILE   one FEN per line; blank lines and lines starting with # are skipped\n",
+    std::fprintf(stderr,
+                 "usage: ostrel-bench [DEPTH [FILE]]\n"
+                 "  DEPTH  search depth, 1 to 99 (default %d)\n"
+                 "  FILE   one FEN per line; blank lines and lines starting with # are skipped\n",
                  DEFAULT_DEPTH);
     return 2;
 }
