@@ -253,48 +253,57 @@ TEST_F(Games, SearchesKeepToTheirBudget)
     EXPECT_EQ(stop_engine(engine), 0);
 }
 
-TEST_F(Games, TwoEnginesPlayAGameRelayedMoveByMove)
+int legal_move_count()
+{
+    Move list[MOVE_LIST_SIZE];
+    int count = gen_moves(list);
+    int in_check = side_in_check(side_to_move);
+    int legal = 0;
+    for (int i = 0; i < count; i++) {
+        if (make_move(list[i], in_check)) {
+            legal++;
+            unmake_move(list[i]);
+        }
+    }
+    return legal;
+}
+
+void start_relayed_game(EngineChild (&engines)[2])
+{
+    for (EngineChild& engine : engines) {
+        send_line(engine, "new");
+        send_line(engine, "time 100");
+    }
+    send_line(engines[WHITE], "go");
+    set_fen(START_FEN);
+}
+
+// Every move either engine makes is checked here and passed to the other;
+// a game that ends in mate or stalemate is followed by a new one until
+// enough plies have been played.
+TEST_F(Games, TwoEnginesPlayGamesRelayedMoveByMove)
 {
     EngineChild engines[2];
     ASSERT_TRUE(start_engine(engines[WHITE]));
     ASSERT_TRUE(start_engine(engines[BLACK]));
-    for (EngineChild& engine : engines) {
-        send_line(engine, "new");
+    for (EngineChild& engine : engines)
         send_line(engine, "level 0 1 0");
-        send_line(engine, "time 100");
-    }
-    send_line(engines[WHITE], "go");
+    start_relayed_game(engines);
 
-    set_fen(START_FEN);
-    const int max_plies = 120;
-    int plies = 0;
-    std::string result;
-    while (plies < max_plies && result.empty()) {
+    const int plies_to_play = 120;
+    for (int plies = 0; plies < plies_to_play;) {
         int mover = side_to_move;
-        std::string move;
+        std::string move, result;
         ASSERT_TRUE(next_move(engines[mover], move, result)) << "no answer at ply " << plies;
-        if (!result.empty())
-            break;
+        if (!result.empty()) {
+            EXPECT_EQ(legal_move_count(), 0) << result;
+            start_relayed_game(engines);
+            continue;
+        }
         ASSERT_EQ(enter_move(move.c_str()), 1) << "illegal move " << move << " at ply " << plies;
         send_line(engines[mover ^ 1], "time 100");
         send_line(engines[mover ^ 1], move);
         plies++;
-    }
-    if (!result.empty()) {
-        // The engine to move announced the end: it really has no legal move.
-        Move list[MOVE_LIST_SIZE];
-        int count = gen_moves(list);
-        int legal = 0;
-        int in_check = side_in_check(side_to_move);
-        for (int i = 0; i < count; i++) {
-            if (make_move(list[i], in_check)) {
-                legal++;
-                unmake_move(list[i]);
-            }
-        }
-        EXPECT_EQ(legal, 0) << result;
-    } else {
-        EXPECT_EQ(plies, max_plies);
     }
     for (EngineChild& engine : engines) {
         send_line(engine, "quit");
