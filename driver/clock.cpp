@@ -39,7 +39,7 @@ double time_for_move()
 {
     double budget;
     if (level_moves != 0) {
-        budget = clock_ms / (moves_left + 1);
+        budget = clock_ms / (double(moves_left) + 1);  // no int overflow from a huge level
         moves_left--;
         if (moves_left == 0)
             moves_left = level_moves;

@@ -54,6 +54,13 @@ TEST(TimeForMove, WithoutALevelTheGameIsOneControlOfFortyMoves)
     EXPECT_EQ(d, (std::vector<double>{40, 39, 38}));
 }
 
+TEST(TimeForMove, HugeLevelGivesATinyBudget)
+{
+    std::vector<double> d = divisors_after("level 2147483647 5 0\n", 2);
+    EXPECT_DOUBLE_EQ(d[0], 2147483648.0);
+    EXPECT_DOUBLE_EQ(d[1], 2147483647.0);
+}
+
 TEST(TimeForMove, NoClockGivesNoTime)
 {
     clock_ms = 0;
