@@ -19,55 +19,54 @@ namespace {
 // Every ply of the tree takes one entry of the state stack.
 constexpr int MAX_DEPTH = MAX_PLY - 1;
 
-// Set when a generation filled a whole list: moves may be missing, so no
-// count is trustworthy.
 bool list_overflow = false;
+
+// Every ply of the tree generates into a list of its own; a full list may
+// have dropped moves, so no count is trustworthy after one.
+int generate(Move* list)
+{
+    const int n = gen_moves(list);
+    if (n == MOVE_LIST_SIZE)
+        list_overflow = true;
+    return list_overflow ? 0 : n;
+}
 
 uint64_t perft(int depth)
 {
     if (depth == 0)
         return 1;
     Move list[MOVE_LIST_SIZE];
-    const int n = gen_moves(list);
-    if (n == MOVE_LIST_SIZE) {
-        list_overflow = true;
-        return 0;
-    }
+    const int n = generate(list);
     const int in_check = side_in_check(side_to_move);
     uint64_t leaves = 0;
-    for (int i = 0; i < n; i++) {
+    for (int i = 0; i < n && !list_overflow; i++) {
         if (!make_move(list[i], in_check))
             continue;
         leaves += depth == 1 ? 1 : perft(depth - 1);
         unmake_move(list[i]);
-        if (list_overflow)
-            return 0;
     }
-    return leaves;
+    return list_overflow ? 0 : leaves;
 }
 
+// The count under each root move, in coordinate notation, then the total.
 uint64_t divide(int depth)
 {
     Move list[MOVE_LIST_SIZE];
-    const int n = gen_moves(list);
-    if (n == MOVE_LIST_SIZE) {
-        list_overflow = true;
-        return 0;
-    }
+    const int n = generate(list);
     const int in_check = side_in_check(side_to_move);
     uint64_t leaves = 0;
-    for (int i = 0; i < n; i++) {
+    for (int i = 0; i < n && !list_overflow; i++) {
         if (!make_move(list[i], in_check))
             continue;
         const uint64_t below = perft(depth - 1);
         unmake_move(list[i]);
         if (list_overflow)
-            return 0;
+            break;
         print_move(list[i].from, list[i].to, list[i].flags);
         std::printf("%llu\n", (unsigned long long)below);
         leaves += below;
     }
-    return leaves;
+    return list_overflow ? 0 : leaves;
 }
 
 int usage()

@@ -1,0 +1,120 @@
+// The developer tools as their users run them.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exit_status;
+    std::string output;  // standard output only
+};
+
+ToolRun run_tool(const std::string& command)
+{
+    ToolRun run{-1, ""};
+    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.output.append(buffer, n);
+        int status = pclose(pipe);
+        if (WIFEXITED(status))
+            run.exit_status = WEXITSTATUS(status);
+    }
+    return run;
+}
+
+const std::string PERFT = OSTREL_PERFT;
+const std::string BENCH = OSTREL_BENCH;
+const std::string KIWIPETE = "'r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1'";
+
+TEST(PerftTool, CountsAndDivides)
+{
+    ToolRun run = run_tool(PERFT + " " + KIWIPETE + " 3");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output.rfind("nodes 97862\ntime ", 0), 0u) << run.output;
+
+    run = run_tool(PERFT + " " + KIWIPETE + " 2 --divide");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.output.find("\ne1g1 43\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nnodes 2039\n"), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 48 + 3);
+}
+
+TEST(PerftTool, RefusesWhatItCannotCount)
+{
+    const char* arguments[] = {
+        "",
+        "'8/8/8/8/8/8/8/K6k w - - 0 1'",
+        "'8/8/8/8/8/8/8/K6k w - - 0 1' x",
+        "'8/8/8/8/8/8/8/K6k w - - 0 1' -1",
+        "'8/8/8/8/8/8/8/K6k w - - 0 1' 100",
+        "'8/8/8/8/8/8/8/K6k w - - 0 1' 2 --sideways",
+        "'4k3/8/8/8/8/8/8/R6K w Q - 0 1' 2",      // a castling right without its king and rook
+        "'4k3/8/8/3pP3/8/8/8/4K3 w - e6 0 1' 2",  // no pawn behind the en-passant square
+        "'4k2R/8/8/8/8/8/8/4K3 w - - 0 1' 2",     // the side not to move is in check
+        "'8/8/8/8/8/8/8/7k w - - 0 1' 2",         // no white king
+    };
+    for (const char* args : arguments) {
+        ToolRun run = run_tool(PERFT + " " + args);
+        EXPECT_EQ(run.exit_status, 2) << args;
+        EXPECT_EQ(run.output, "") << args;
+    }
+}
+
+// Everything but the time fields: the centiseconds of each report line and
+// the "time" and "nps" lines.
+std::string without_times(const std::string& output)
+{
+    static const std::regex report_time(R"(^(.{2}  .{6} ).{8})", std::regex::multiline);
+    std::string text = std::regex_replace(output, report_time, "$1--------");
+    static const std::regex totals(R"(\n(time|nps) [^\n]*)");
+    return std::regex_replace(text, totals, "");
+}
+
+TEST(BenchTool, ReadsAFileAndRepeatsItselfExactly)
+{
+    const char* path = "/tmp/ostrel-bench-test.fen";
+    std::ofstream(path) << "# two positions\n\n"
+                           "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\n"
+                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1\n";
+    ToolRun first = run_tool(BENCH + " 4 " + path);
+    ToolRun second = run_tool(BENCH + " 4 " + path);
+    std::remove(path);
+    EXPECT_EQ(first.exit_status, 0);
+    EXPECT_EQ(without_times(first.output), without_times(second.output));
+    std::smatch totals;
+    ASSERT_TRUE(std::regex_search(first.output, totals,
+                                  std::regex(R"(\ntotal nodes (\d+)\ntime \d+ ms\nnps \d+\n$)")))
+        << first.output;
+    // The total is the sum of the positions' counts.
+    std::regex per_position(R"(bestmove [a-h][1-8][a-h][1-8][qrbn]? nodes (\d+)\n)");
+    unsigned long long sum = 0;
+    int positions = 0;
+    for (std::sregex_iterator it(first.output.begin(), first.output.end(), per_position), end; it != end;
+         ++it) {
+        sum += std::stoull((*it)[1]);
+        positions++;
+    }
+    EXPECT_EQ(positions, 2);
+    EXPECT_EQ(std::to_string(sum), totals[1].str());
+}
+
+TEST(BenchTool, RefusesBadArgumentsAndPositions)
+{
+    const char* path = "/tmp/ostrel-bench-bad.fen";
+    std::ofstream(path) << "R6K w Q\n";
+    EXPECT_EQ(run_tool(BENCH + " 0").exit_status, 2);
+    EXPECT_EQ(run_tool(BENCH + " 3x").exit_status, 2);
+    EXPECT_EQ(run_tool(BENCH + " 3 /nonexistent/file").exit_status, 1);
+    EXPECT_EQ(run_tool(BENCH + " 3 " + path).exit_status, 1);
+    std::remove(path);
+}
+
+}  // namespace
