@@ -4,6 +4,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -235,6 +236,9 @@ TEST_F(Games, SearchesKeepToTheirBudget)
     send_line(engine, "new");
     send_line(engine, "level 40 5 0");
     send_line(engine, "time 6000");
+    // The engine answers no command, so give it time to start up and clear
+    // its table before the clock of the test starts.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     std::string reply;
     long first = answer_time_ms(engine, "e2e4", reply);
     EXPECT_GE(first, 0);
