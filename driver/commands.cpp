@@ -101,6 +101,7 @@ int read_commands()
 
 int run_engine()
 {
+    ignore_gui_interrupts();
     print_banner(VERSION_TEXT);
     init_tables();
     set_fen(START_FEN);

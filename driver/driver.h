@@ -4,6 +4,9 @@
 constexpr int LINE_BUFFER_SIZE = 256;
 inline constexpr const char* VERSION_TEXT = "0.172 QZ";
 
+// A GUI's SIGINT must not end the engine; see interrupts.cpp.
+void ignore_gui_interrupts();
+
 // Start-up and the main loop; returns the exit status.
 int run_engine();
 

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
@@ -253,6 +255,22 @@ TEST_F(Games, SearchesKeepToTheirBudget)
     game.push_back("d2d4");
     game.push_back(reply);
     EXPECT_TRUE(all_legal(START_FEN, game));
+    send_line(engine, "quit");
+    EXPECT_EQ(stop_engine(engine), 0);
+}
+
+TEST_F(Games, AGuiInterruptDoesNotEndTheEngine)
+{
+    // xboard sends SIGINT before each move it passes to an engine that has
+    // not asked it not to.
+    EngineChild engine;
+    ASSERT_TRUE(start_engine(engine));
+    send_line(engine, "new");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(engine.pid, SIGINT), 0);
+    std::string reply;
+    EXPECT_GE(answer_time_ms(engine, "e2e4", reply), 0);
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", reply}));
     send_line(engine, "quit");
     EXPECT_EQ(stop_engine(engine), 0);
 }
