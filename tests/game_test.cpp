@@ -110,6 +110,14 @@ TEST_F(Games, NewThenAMoveIsAnsweredForBlack)
     EXPECT_TRUE(all_legal(START_FEN, {"e2e4", turns[0].move})) << turns[0].move;
 }
 
+TEST_F(Games, PrefixesActAsTheirCommands)
+{
+    // "newgame" is "new": the engine answers for black; "gone" is "go".
+    std::vector<Turn> turns = play("newgame\ne2e4\nforce\nd2d4\ngone\nquitting\ne7e5\n");
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", turns[0].move, "d2d4", turns[1].move}));
+}
+
 TEST_F(Games, GoAtStartUpMovesForWhite)
 {
     std::vector<Turn> turns = play("time 300\ngo\nquit\n");
