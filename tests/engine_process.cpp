@@ -5,16 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-EngineRun run_engine_with(const std::string& input, int timeout_seconds)
+EngineRun run_command(const std::string& command)
 {
-    char input_path[] = "/tmp/ostrel-input-XXXXXX";
-    int fd = mkstemp(input_path);
-    if (fd < 0)
-        return {-1, ""};
-    close(fd);
-    std::ofstream(input_path, std::ios::binary) << input;
-
-    std::string command = "timeout " + std::to_string(timeout_seconds) + " " OSTREL_BINARY " < " + input_path;
     EngineRun run{-1, ""};
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -25,6 +17,20 @@ EngineRun run_engine_with(const std::string& input, int timeout_seconds)
         if (WIFEXITED(status))
             run.exit_status = WEXITSTATUS(status);
     }
+    return run;
+}
+
+EngineRun run_engine_with(const std::string& input, int timeout_seconds)
+{
+    char input_path[] = "/tmp/ostrel-input-XXXXXX";
+    int fd = mkstemp(input_path);
+    if (fd < 0)
+        return {-1, ""};
+    close(fd);
+    std::ofstream(input_path, std::ios::binary) << input;
+
+    EngineRun run =
+        run_command("timeout " + std::to_string(timeout_seconds) + " " OSTREL_BINARY " < " + input_path);
     unlink(input_path);
     return run;
 }

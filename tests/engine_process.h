@@ -8,6 +8,9 @@ struct EngineRun {
     std::string output;
 };
 
+// Runs a shell command line and collects its standard output.
+EngineRun run_command(const std::string& command);
+
 // Feeds input to a fresh ostrel process and collects all it writes. A run
 // that takes longer than timeout_seconds is killed and fails.
 EngineRun run_engine_with(const std::string& input, int timeout_seconds = 60);

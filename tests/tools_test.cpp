@@ -4,31 +4,15 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include "engine_process.h"
+
 namespace {
 
-struct ToolRun {
-    int exit_status;
-    std::string output;  // standard output only
-};
-
-ToolRun run_tool(const std::string& command)
-{
-    ToolRun run{-1, ""};
-    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            run.output.append(buffer, n);
-        int status = pclose(pipe);
-        if (WIFEXITED(status))
-            run.exit_status = WEXITSTATUS(status);
-    }
-    return run;
-}
+// Standard output only; the tools' messages go to standard error.
+EngineRun run_tool(const std::string& command) { return run_command(command + " 2>/dev/null"); }
 
 const std::string PERFT = OSTREL_PERFT;
 const std::string BENCH = OSTREL_BENCH;
@@ -36,7 +20,7 @@ const std::string KIWIPETE = "'r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP
 
 TEST(PerftTool, CountsAndDivides)
 {
-    ToolRun run = run_tool(PERFT + " " + KIWIPETE + " 3");
+    EngineRun run = run_tool(PERFT + " " + KIWIPETE + " 3");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.output.rfind("nodes 97862\ntime ", 0), 0u) << run.output;
 
@@ -62,7 +46,7 @@ TEST(PerftTool, RefusesWhatItCannotCount)
         "'8/8/8/8/8/8/8/7k w - - 0 1' 2",         // no white king
     };
     for (const char* args : arguments) {
-        ToolRun run = run_tool(PERFT + " " + args);
+        EngineRun run = run_tool(PERFT + " " + args);
         EXPECT_EQ(run.exit_status, 2) << args;
         EXPECT_EQ(run.output, "") << args;
     }
@@ -84,8 +68,8 @@ TEST(BenchTool, ReadsAFileAndRepeatsItselfExactly)
     std::ofstream(path) << "# two positions\n\n"
                            "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\n"
                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1\n";
-    ToolRun first = run_tool(BENCH + " 4 " + path);
-    ToolRun second = run_tool(BENCH + " 4 " + path);
+    EngineRun first = run_tool(BENCH + " 4 " + path);
+    EngineRun second = run_tool(BENCH + " 4 " + path);
     std::remove(path);
     EXPECT_EQ(first.exit_status, 0);
     EXPECT_EQ(without_times(first.output), without_times(second.output));
