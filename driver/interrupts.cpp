@@ -1,16 +1,12 @@
-// xboard interrupts an engine with SIGINT before it sends a move, unless the
-// engine asks it not to; this engine never negotiates, and it reads input
-// only between searches, so the interrupt carries no news. Left at its
-// default the signal would end the engine in the middle of a game. A person
-// at a terminal keeps Ctrl-C.
+// xboard interrupts an engine with SIGINT right after each of its moves,
+// before it sends the clocks and the opponent's reply, unless the engine
+// asks it not to. This engine never negotiates, and it reads input only
+// between searches, so the interrupt carries no news; left at its default
+// action the signal would end the engine after its first move. Ignoring it
+// is what engines of this protocol do; "quit" or end of input ends the
+// program, at a terminal too.
 #include <csignal>
-
-#include <unistd.h>
 
 #include "driver/driver.h"
 
-void ignore_gui_interrupts()
-{
-    if (!isatty(STDIN_FILENO))
-        std::signal(SIGINT, SIG_IGN);
-}
+void ignore_gui_interrupts() { std::signal(SIGINT, SIG_IGN); }

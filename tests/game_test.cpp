@@ -269,13 +269,28 @@ TEST_F(Games, SearchesKeepToTheirBudget)
 
 TEST_F(Games, AGuiInterruptDoesNotEndTheEngine)
 {
-    // xboard sends SIGINT before each move it passes to an engine that has
-    // not asked it not to.
+    // xboard sends SIGINT right after each move of an engine that has not
+    // asked it not to, before the clocks and the opponent's reply; one at
+    // start-up too, before the engine has moved at all.
     EngineChild engine;
     ASSERT_TRUE(start_engine(engine));
     send_line(engine, "new");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(kill(engine.pid, SIGINT), 0);
+    // From the start no black move can give check, so d2d4 is legal in
+    // any game of two plies.
+    std::vector<std::string> game;
+    for (const char* move : {"e2e4", "d2d4"}) {
+        std::string reply;
+        ASSERT_GE(answer_time_ms(engine, move, reply), 0);
+        game.push_back(move);
+        game.push_back(reply);
+        ASSERT_EQ(kill(engine.pid, SIGINT), 0);
+        send_line(engine, "time 1000");
+        send_line(engine, "otim 1000");
+    }
+    EXPECT_TRUE(all_legal(START_FEN, game));
+    send_line(engine, "new");
     std::string reply;
     EXPECT_GE(answer_time_ms(engine, "e2e4", reply), 0);
     EXPECT_TRUE(all_legal(START_FEN, {"e2e4", reply}));
