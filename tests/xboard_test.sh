@@ -13,8 +13,8 @@ mkdir -p "$out"
 status=0
 echo "-- ostrel against itself"
 "$root/tools/match" -n 2 -mps 40 -tc 0:10 -j 1 -ostrel "$engine" -e "$engine" \
-    -o "$out/self.pgn" || status=1
+    -o "$out/self.pgn" -logs "$out/logs-self" || status=1
 echo "-- ostrel against phalanx"
 "$root/tools/match" -n 2 -mps 40 -tc 0:10 -j 1 -ostrel "$engine" -e "phalanx -l-" \
-    -o "$out/phalanx.pgn" || status=1
+    -o "$out/phalanx.pgn" -logs "$out/logs-phalanx" || status=1
 exit $status
