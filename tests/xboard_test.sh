@@ -7,6 +7,8 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 engine="${1:-$root/build/release/ostrel}"
+# xboard starts each engine in a folder of its own.
+case "$engine" in /*) ;; *) engine="$PWD/$engine" ;; esac
 out="${2:-$root/build/xboard-test}"
 mkdir -p "$out"
 
