@@ -1,0 +1,80 @@
+// What both fuzz targets need: the engine's output out of the way, and a
+// fresh, reproducible engine state for every input without paying for a
+// 64 MiB clear each time.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "driver/clock.h"
+#include "position/position.h"
+#include "search/search.h"
+
+// clear_hash writes all 64 MiB. Handing the table's pages back to the kernel
+// costs only the pages the last input touched, and they come back as zeros:
+// the table clear_hash leaves. The partial pages at either end are cleared
+// by hand.
+inline void forget_hash_table()
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = uintptr_t(hash_table);
+    const uintptr_t end = begin + sizeof hash_table;
+    const uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const uintptr_t last = end & ~(page - 1);
+    std::memset(hash_table, 0, first - begin);
+    std::memset(reinterpret_cast<void*>(last), 0, end - last);
+    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0)
+        clear_hash();
+}
+
+// The targets link with --wrap for clear_hash: the protocol's "new" comes
+// here, and leaves the same all-zero table.
+// Defined here, not inline: each target is one file, and the linker must find it.
+extern "C" void __wrap__Z10clear_hashv() { forget_hash_table(); }
+
+inline bool hash_table_is_clear()
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(hash_table);
+    for (size_t i = 0; i < sizeof hash_table; i++)
+        if (bytes[i] != 0)
+            return false;
+    return true;
+}
+
+// Once per run: a table that forget_hash_table did not clear would make every
+// later input depend on the ones before it.
+inline void check_forgetting_clears()
+{
+    hash_table[0].key = 1;
+    hash_table[HASH_ENTRIES / 2].key = 2;
+    hash_table[HASH_ENTRIES - 1].depth = 3;
+    forget_hash_table();
+    if (!hash_table_is_clear()) {
+        std::fprintf(stderr, "forget_hash_table left entries behind\n");
+        std::abort();
+    }
+}
+
+// Everything a game leaves behind that a later game could see.
+inline void start_afresh()
+{
+    forget_hash_table();
+    for (int i = 0; i < MAX_PLY; i++)
+        killer1[i] = killer2[i] = Move{0, 0, 0, 0};
+    clock_ms = 0;
+    level_moves = 0;
+    moves_left = 0;
+    step_clock(0);
+    set_fen(START_FEN);
+}
+
+inline void silence_engine_output()
+{
+    if (!std::freopen("/dev/null", "w", stdout))
+        std::abort();
+}
