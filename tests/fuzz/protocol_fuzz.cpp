@@ -13,12 +13,19 @@
 namespace {
 
 // A longer clock makes longer searches and fewer inputs a second; the
-// budget arithmetic has been run on the clock as the input set it.
+// "time" line has been read and kept as the input sent it.
 constexpr double LONGEST_CLOCK_MS = 60;
+// Past this many turns in one input the engine moves with no clock at all,
+// so that an input of thousands of "go" lines cannot pass for a hang.
+constexpr int SEARCHED_TURNS = 32;
+
+int turns_taken;
 
 void take_turn()
 {
-    if (clock_ms > LONGEST_CLOCK_MS)
+    if (++turns_taken > SEARCHED_TURNS)
+        clock_ms = 0;
+    else if (clock_ms > LONGEST_CLOCK_MS)
         clock_ms = LONGEST_CLOCK_MS;
     engine_turn();
 }
@@ -44,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FILE* terminal = stdin;
     stdin = input;
     start_afresh();
+    turns_taken = 0;
     while (read_commands()) {
         if (side_to_move == engine_side)
             take_turn();
