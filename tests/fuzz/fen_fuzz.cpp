@@ -20,27 +20,6 @@ constexpr size_t LONGEST_TEXT = 1024;
 // Clock readings a search may take: a few iterations in most positions.
 constexpr double SEARCH_BUDGET_MS = 40;
 
-void fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-void check_piece_lists()
-{
-    for (int color = WHITE; color <= BLACK; color++) {
-        if (piece_count[color] > PIECE_LIST_SIZE)
-            fail("piece count beyond the list");
-        for (int slot = 0; slot < piece_count[color]; slot++) {
-            int sq = piece_list[color][slot];
-            if (!on_board(sq) || board[sq].color != color || board[sq].slot != slot)
-                fail("piece list disagrees with the board");
-        }
-    }
-    if (hash_key != compute_hash_key())
-        fail("key disagrees with the board");
-}
-
 bool is_legal(const Move& best)
 {
     int in_check = side_in_check(side_to_move);
@@ -111,7 +90,7 @@ void search_briefly()
     PositionRecord after = record_position();
     if (std::memcmp(&before, &after, sizeof before) != 0 || ply != 0)
         fail("the search did not give the position back");
-    check_piece_lists();
+    check_position();
     if (has_legal_move() && !is_legal(best))
         fail("the search answered with no legal move");
 }
@@ -135,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     start_afresh();
     set_fen(text);
-    check_piece_lists();
+    check_position();
     if (position_is_playable())
         search_briefly();
     return 0;

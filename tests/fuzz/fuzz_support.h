@@ -73,6 +73,32 @@ inline void start_afresh()
     set_fen(START_FEN);
 }
 
+inline void fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+// What every position must keep, however it was reached: piece lists that
+// agree with the board, a key that agrees with both, and the current key at
+// the end of the game's list.
+inline void check_position()
+{
+    for (int color = WHITE; color <= BLACK; color++) {
+        if (piece_count[color] > PIECE_LIST_SIZE)
+            fail("piece count beyond the list");
+        for (int slot = 0; slot < piece_count[color]; slot++) {
+            int sq = piece_list[color][slot];
+            if (!on_board(sq) || board[sq].color != color || board[sq].slot != slot)
+                fail("piece list disagrees with the board");
+        }
+    }
+    if (hash_key != compute_hash_key())
+        fail("key disagrees with the board");
+    if (game_key_count < 0 || game_key_count >= GAME_KEYS_SIZE || game_keys[game_key_count] != hash_key)
+        fail("the game's key list does not end in the current key");
+}
+
 inline void silence_engine_output()
 {
     if (!std::freopen("/dev/null", "w", stdout))

@@ -1,7 +1,8 @@
 // Arbitrary bytes as standard input: the command reader, the move entry and
 // the engine's own turns, run by the main loop exactly as the program runs
-// them. The clock moves one millisecond per reading, so a search stops at
-// the same node on every run of the same input.
+// them; the position left at the end must still agree with itself. The
+// clock moves one millisecond per reading, so a search stops at the same
+// node on every run of the same input.
 #include <cstdint>
 #include <cstdio>
 
@@ -58,5 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     stdin = terminal;
     std::fclose(input);
+    check_position();
     return 0;
 }
