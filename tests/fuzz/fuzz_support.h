@@ -15,6 +15,10 @@
 #include "position/position.h"
 #include "search/search.h"
 
+// The targets link with --wrap for clear_hash, so that the protocol's "new"
+// comes to __wrap_ below; __real_ is the engine's own.
+extern "C" void __real__Z10clear_hashv();
+
 // clear_hash writes all 64 MiB. Handing the table's pages back to the kernel
 // costs only the pages the last input touched, and they come back as zeros:
 // the table clear_hash leaves. The partial pages at either end are cleared
@@ -29,12 +33,10 @@ inline void forget_hash_table()
     std::memset(hash_table, 0, first - begin);
     std::memset(reinterpret_cast<void*>(last), 0, end - last);
     if (madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0)
-        clear_hash();
+        __real__Z10clear_hashv();
 }
 
-// The targets link with --wrap for clear_hash: the protocol's "new" comes
-// here, and leaves the same all-zero table.
-// Defined here, not inline: each target is one file, and the linker must find it.
+// Not inline: the linker must find it, and each target is one file.
 extern "C" void __wrap__Z10clear_hashv() { forget_hash_table(); }
 
 inline bool hash_table_is_clear()
