@@ -13,21 +13,36 @@
 
 namespace {
 
-// A longer clock makes longer searches and fewer inputs a second; the
-// "time" line has been read and kept as the input sent it.
-constexpr double LONGEST_CLOCK_MS = 60;
+// Clock readings one search may take: with the clock stepping, a budget of
+// 30 ms lets a search finish a few iterations or stop inside one, and keeps
+// inputs short. The "time" line has been read as the input sent it; only
+// the clock is scaled down before the turn.
+constexpr double LONGEST_BUDGET_MS = 30;
 // Past this many turns in one input the engine moves with no clock at all,
 // so that an input of thousands of "go" lines cannot pass for a hang.
 constexpr int SEARCHED_TURNS = 32;
 
 int turns_taken;
 
+// The budget the turn would get, from the engine's own reckoning; the count
+// of moves to the control is put back.
+double next_budget()
+{
+    int saved_moves_left = moves_left;
+    double budget = time_for_move();
+    moves_left = saved_moves_left;
+    return budget;
+}
+
 void take_turn()
 {
-    if (++turns_taken > SEARCHED_TURNS)
+    if (++turns_taken > SEARCHED_TURNS) {
         clock_ms = 0;
-    else if (clock_ms > LONGEST_CLOCK_MS)
-        clock_ms = LONGEST_CLOCK_MS;
+    } else {
+        double budget = next_budget();
+        if (budget > LONGEST_BUDGET_MS)
+            clock_ms *= LONGEST_BUDGET_MS / budget;
+    }
     engine_turn();
 }
 
