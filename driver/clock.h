@@ -18,4 +18,7 @@ double time_for_move();
 
 // Tests fix the clock so that report lines can be compared byte for byte.
 void freeze_clock(int ms);
+// Fuzzing wants a clock that moves yet reads the same on every run: from ms
+// on, each reading advances it by one millisecond.
+void step_clock(int ms);
 void unfreeze_clock();

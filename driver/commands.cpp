@@ -1,5 +1,8 @@
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/clock.h"
@@ -36,17 +39,42 @@ bool is_ignored_command(const char* line)
     return false;
 }
 
+// sscanf leaves a number out of its type's range undefined; strtod and
+// strtoll read the same number text and say so. Both skip the blanks that
+// the format's blank skips.
+bool number_overflows_double(const char* text)
+{
+    errno = 0;
+    double value = std::strtod(text, nullptr);
+    return errno == ERANGE && std::isinf(value);
+}
+
+bool number_overflows_int(const char* text)
+{
+    errno = 0;
+    long long value = std::strtoll(text, nullptr, 10);
+    return errno == ERANGE || value < INT_MIN || value > INT_MAX;
+}
+
 void read_time(const char* line)
 {
     double centiseconds;
-    // A clock that is not a number would never run out.
-    if (std::sscanf(line, "time %lf", &centiseconds) == 1 && std::isfinite(centiseconds))
-        clock_ms = centiseconds * 10;
+    if (number_overflows_double(line + std::strlen("time")))
+        return;
+    if (std::sscanf(line, "time %lf", &centiseconds) != 1)
+        return;
+    // A clock that is not a finite number would never run out, or run out
+    // at random.
+    double clock = centiseconds * 10;
+    if (std::isfinite(clock))
+        clock_ms = clock;
 }
 
 void read_level(const char* line)
 {
     int moves;
+    if (number_overflows_int(line + std::strlen("level")))
+        return;
     if (std::sscanf(line, "level %d", &moves) != 1)
         return;
     moves_left = moves;

@@ -126,7 +126,10 @@ Move think()
                 best = cut_first_iteration_move();
             break;
         }
-        best = pv_table[0][0];
+        // A side ten thousand centipawns down sees every move score at the
+        // window's floor, so none is entered in the table; it must still
+        // play one of them.
+        best = cut_first_iteration_move();
         // An iteration takes longer than all before it together: with half
         // the budget gone the next one would not finish.
         if (2.0 * elapsed_ms() > move_time_ms)

@@ -1,8 +1,6 @@
 // Whole games through the real binary: the engine's moves, its report
 // lines, the result lines, and a game between two engines.
 #include <chrono>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,94 +10,18 @@
 #include <gtest/gtest.h>
 
 #include "driver/driver.h"
+#include "engine_output.h"
 #include "engine_process.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 
 namespace {
 
-const std::string BANNER = "Ostrel Ver. 0.172 QZ ";
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-bool is_report_line(const std::string& line)
-{
-    static const std::regex format(
-        R"([ \d]\d  [ \-\d]{5}-?\d [ \d]{7}\d [ \d]{11}\d ([a-h][1-8][a-h][1-8][qrbn]? )*)");
-    return std::regex_match(line, format);
-}
-
-// What one engine turn printed: its report lines, one cut line, then a move
-// or a result.
-struct Turn {
-    int report_lines = 0;
-    int cut_lines = 0;
-    std::string move;    // without "move " and the trailing blank
-    std::string result;  // a result line, when the game ended
-};
-
-std::vector<Turn> turns_of(const std::string& output, std::vector<std::string>& stray)
-{
-    std::vector<Turn> turns;
-    Turn turn;
-    for (const std::string& line : lines_of(output)) {
-        if (line == BANNER)
-            continue;
-        if (is_report_line(line)) {
-            turn.report_lines++;
-        } else if (line.rfind("cut ", 0) == 0) {
-            turn.cut_lines++;
-        } else if (line.rfind("move ", 0) == 0 && line.size() >= 10 && line.back() == ' ') {
-            turn.move = line.substr(5, line.size() - 6);
-            turns.push_back(turn);
-            turn = Turn{};
-        } else if (line == "1-0 {White Mates}" || line == "0-1 {Black Mates}" || line == "1/2-1/2 {Draw}") {
-            turn.result = line;
-            turns.push_back(turn);
-            turn = Turn{};
-        } else {
-            stray.push_back(line);
-        }
-    }
-    return turns;
-}
-
 class Games : public testing::Test {
 protected:
     static void SetUpTestSuite() { init_tables(); }
 
-    // Runs the script; returns the engine's turns, failing on any line that
-    // is neither a banner, report, cut, move nor result line.
-    static std::vector<Turn> play(const std::string& script)
-    {
-        EngineRun run = run_engine_with(script);
-        EXPECT_EQ(run.exit_status, 0) << script;
-        EXPECT_EQ(run.output.rfind(BANNER + "\n", 0), 0u) << run.output;
-        std::vector<std::string> stray;
-        std::vector<Turn> turns = turns_of(run.output, stray);
-        EXPECT_TRUE(stray.empty()) << "unexpected line: " << (stray.empty() ? "" : stray[0]);
-        for (const Turn& turn : turns)
-            EXPECT_EQ(turn.cut_lines, 1);
-        return turns;
-    }
-
-    // Replays moves typed into the library's position; false at the first
-    // that is not legal there.
-    static bool all_legal(const char* fen, const std::vector<std::string>& moves)
-    {
-        set_fen(fen);
-        for (const std::string& move : moves)
-            if (!enter_move(move.c_str()))
-                return false;
-        return true;
-    }
+    static std::vector<Turn> play(const std::string& script) { return play_script(script); }
 };
 
 TEST_F(Games, NewThenAMoveIsAnsweredForBlack)
@@ -211,22 +133,6 @@ TEST_F(Games, CommandsSentDuringAGameAreNotPlayed)
     EXPECT_TRUE(all_legal(START_FEN, {"e2e4", turns[0].move, "d2d4", turns[1].move}));
 }
 
-// Sends moves to an engine one at a time and collects its replies.
-bool next_move(EngineChild& engine, std::string& move, std::string& result)
-{
-    for (std::string line; read_line(engine, line, 20000);) {
-        if (line.rfind("move ", 0) == 0) {
-            move = line.substr(5, line.size() - 6);
-            return true;
-        }
-        if (line.find("Mates}") != std::string::npos || line == "1/2-1/2 {Draw}") {
-            result = line;
-            return true;
-        }
-    }
-    return false;
-}
-
 // Milliseconds from sending a move until the engine's answer arrives.
 long answer_time_ms(EngineChild& engine, const std::string& move, std::string& reply)
 {
@@ -296,21 +202,6 @@ TEST_F(Games, AGuiInterruptDoesNotEndTheEngine)
     EXPECT_TRUE(all_legal(START_FEN, {"e2e4", reply}));
     send_line(engine, "quit");
     EXPECT_EQ(stop_engine(engine), 0);
-}
-
-int legal_move_count()
-{
-    Move list[MOVE_LIST_SIZE];
-    int count = gen_moves(list);
-    int in_check = side_in_check(side_to_move);
-    int legal = 0;
-    for (int i = 0; i < count; i++) {
-        if (make_move(list[i], in_check)) {
-            legal++;
-            unmake_move(list[i]);
-        }
-    }
-    return legal;
 }
 
 void start_relayed_game(EngineChild (&engines)[2])

@@ -1,0 +1,115 @@
+#include "engine_output.h"
+
+#include <regex>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "driver/driver.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+namespace {
+
+const std::string BANNER = "Ostrel Ver. 0.172 QZ ";
+
+bool is_result_line(const std::string& line)
+{
+    return line == "1-0 {White Mates}" || line == "0-1 {Black Mates}" || line == "1/2-1/2 {Draw}";
+}
+
+}  // namespace
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool is_report_line(const std::string& line)
+{
+    static const std::regex format(
+        R"([ \d]\d  [ \-\d]{5}-?\d [ \d]{7}\d [ \d]{11}\d ([a-h][1-8][a-h][1-8][qrbn]? )*)");
+    return std::regex_match(line, format);
+}
+
+std::vector<Turn> turns_of(const std::string& output, std::vector<std::string>& stray)
+{
+    std::vector<Turn> turns;
+    Turn turn;
+    for (const std::string& line : lines_of(output)) {
+        if (line == BANNER)
+            continue;
+        if (is_report_line(line)) {
+            turn.report_lines++;
+        } else if (line.rfind("cut ", 0) == 0) {
+            turn.cut_lines++;
+        } else if (line.rfind("move ", 0) == 0 && line.size() >= 10 && line.back() == ' ') {
+            turn.move = line.substr(5, line.size() - 6);
+            turns.push_back(turn);
+            turn = Turn{};
+        } else if (is_result_line(line)) {
+            turn.result = line;
+            turns.push_back(turn);
+            turn = Turn{};
+        } else {
+            stray.push_back(line);
+        }
+    }
+    return turns;
+}
+
+std::vector<Turn> play_script(const std::string& script)
+{
+    EngineRun run = run_engine_with(script);
+    EXPECT_EQ(run.exit_status, 0) << script;
+    EXPECT_EQ(run.output.rfind(BANNER + "\n", 0), 0u) << run.output;
+    std::vector<std::string> stray;
+    std::vector<Turn> turns = turns_of(run.output, stray);
+    EXPECT_TRUE(stray.empty()) << "unexpected line: " << (stray.empty() ? "" : stray[0]);
+    for (const Turn& turn : turns)
+        EXPECT_EQ(turn.cut_lines, 1);
+    return turns;
+}
+
+bool next_move(EngineChild& engine, std::string& move, std::string& result, int timeout_ms)
+{
+    for (std::string line; read_line(engine, line, timeout_ms);) {
+        if (line.rfind("move ", 0) == 0) {
+            move = line.substr(5, line.size() - 6);
+            return true;
+        }
+        if (is_result_line(line)) {
+            result = line;
+            return true;
+        }
+    }
+    return false;
+}
+
+int legal_move_count()
+{
+    Move list[MOVE_LIST_SIZE];
+    int count = gen_moves(list);
+    int in_check = side_in_check(side_to_move);
+    int legal = 0;
+    for (int i = 0; i < count; i++) {
+        if (make_move(list[i], in_check)) {
+            legal++;
+            unmake_move(list[i]);
+        }
+    }
+    return legal;
+}
+
+bool all_legal(const char* fen, const std::vector<std::string>& moves)
+{
+    set_fen(fen);
+    for (const std::string& move : moves)
+        if (!enter_move(move.c_str()))
+            return false;
+    return true;
+}

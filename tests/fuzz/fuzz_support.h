@@ -1,0 +1,108 @@
+// What both fuzz targets need: the engine's output out of the way, and a
+// fresh, reproducible engine state for every input without paying for a
+// 64 MiB clear each time.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "driver/clock.h"
+#include "position/position.h"
+#include "search/search.h"
+
+// The targets link with --wrap for clear_hash, so that the protocol's "new"
+// comes to __wrap_ below; __real_ is the engine's own.
+extern "C" void __real__Z10clear_hashv();
+
+// clear_hash writes all 64 MiB. Handing the table's pages back to the kernel
+// costs only the pages the last input touched, and they come back as zeros:
+// the table clear_hash leaves. The partial pages at either end are cleared
+// by hand.
+inline void forget_hash_table()
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = uintptr_t(hash_table);
+    const uintptr_t end = begin + sizeof hash_table;
+    const uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const uintptr_t last = end & ~(page - 1);
+    std::memset(hash_table, 0, first - begin);
+    std::memset(reinterpret_cast<void*>(last), 0, end - last);
+    if (madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0)
+        __real__Z10clear_hashv();
+}
+
+// Not inline: the linker must find it, and each target is one file.
+extern "C" void __wrap__Z10clear_hashv() { forget_hash_table(); }
+
+inline bool hash_table_is_clear()
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(hash_table);
+    for (size_t i = 0; i < sizeof hash_table; i++)
+        if (bytes[i] != 0)
+            return false;
+    return true;
+}
+
+// Once per run: a table that forget_hash_table did not clear would make every
+// later input depend on the ones before it.
+inline void check_forgetting_clears()
+{
+    hash_table[0].key = 1;
+    hash_table[HASH_ENTRIES / 2].key = 2;
+    hash_table[HASH_ENTRIES - 1].depth = 3;
+    forget_hash_table();
+    if (!hash_table_is_clear()) {
+        std::fprintf(stderr, "forget_hash_table left entries behind\n");
+        std::abort();
+    }
+}
+
+// Everything a game leaves behind that a later game could see.
+inline void start_afresh()
+{
+    forget_hash_table();
+    for (int i = 0; i < MAX_PLY; i++)
+        killer1[i] = killer2[i] = Move{0, 0, 0, 0};
+    clock_ms = 0;
+    level_moves = 0;
+    moves_left = 0;
+    step_clock(0);
+    set_fen(START_FEN);
+}
+
+inline void fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+// What every position must keep, however it was reached: piece lists that
+// agree with the board, a key that agrees with both, and the current key at
+// the end of the game's list.
+inline void check_position()
+{
+    for (int color = WHITE; color <= BLACK; color++) {
+        if (piece_count[color] > PIECE_LIST_SIZE)
+            fail("piece count beyond the list");
+        for (int slot = 0; slot < piece_count[color]; slot++) {
+            int sq = piece_list[color][slot];
+            if (!on_board(sq) || board[sq].color != color || board[sq].slot != slot)
+                fail("piece list disagrees with the board");
+        }
+    }
+    if (hash_key != compute_hash_key())
+        fail("key disagrees with the board");
+    if (game_key_count < 0 || game_key_count >= GAME_KEYS_SIZE || game_keys[game_key_count] != hash_key)
+        fail("the game's key list does not end in the current key");
+}
+
+inline void silence_engine_output()
+{
+    if (!std::freopen("/dev/null", "w", stdout))
+        std::abort();
+}

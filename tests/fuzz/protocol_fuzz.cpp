@@ -1,0 +1,79 @@
+// Arbitrary bytes as standard input: the command reader, the move entry and
+// the engine's own turns, run by the main loop exactly as the program runs
+// them; the position left at the end must still agree with itself. The
+// clock moves one millisecond per reading, so a search stops at the same
+// node on every run of the same input.
+#include <cstdint>
+#include <cstdio>
+
+#include "driver/clock.h"
+#include "driver/driver.h"
+#include "fuzz_support.h"
+#include "position/position.h"
+
+namespace {
+
+// Clock readings one search may take: with the clock stepping, a budget of
+// 30 ms lets a search finish a few iterations or stop inside one, and keeps
+// inputs short. The "time" line has been read as the input sent it; only
+// the clock is scaled down before the turn.
+constexpr double LONGEST_BUDGET_MS = 30;
+// Past this many turns in one input the engine moves with no clock at all,
+// so that an input of thousands of "go" lines cannot pass for a hang.
+constexpr int SEARCHED_TURNS = 32;
+
+int turns_taken;
+
+// The budget the turn would get, from the engine's own reckoning; the count
+// of moves to the control is put back.
+double next_budget()
+{
+    int saved_moves_left = moves_left;
+    double budget = time_for_move();
+    moves_left = saved_moves_left;
+    return budget;
+}
+
+void take_turn()
+{
+    if (++turns_taken > SEARCHED_TURNS) {
+        clock_ms = 0;
+    } else {
+        double budget = next_budget();
+        if (budget > LONGEST_BUDGET_MS)
+            clock_ms *= LONGEST_BUDGET_MS / budget;
+    }
+    engine_turn();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    silence_engine_output();
+    init_tables();
+    check_forgetting_clears();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // An empty input is an empty standard input, and fmemopen refuses it.
+    if (size == 0)
+        return 0;
+    FILE* input = fmemopen(const_cast<uint8_t*>(data), size, "r");
+    if (!input)
+        return 0;
+    FILE* terminal = stdin;
+    stdin = input;
+    start_afresh();
+    turns_taken = 0;
+    while (read_commands()) {
+        if (side_to_move == engine_side)
+            take_turn();
+    }
+    stdin = terminal;
+    std::fclose(input);
+    check_position();
+    return 0;
+}
