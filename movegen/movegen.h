@@ -59,6 +59,11 @@ int is_attacked(int by_color, int sq);
 // tested here.
 int king_safe_after_move(Move move, int side, int in_check);
 
+// After move, already made: 1 when it leaves the side now to move in check.
+// The same answer as the whole attack test on that king, found by looking
+// only where the move can have opened or made an attack.
+int gives_check(Move move);
+
 inline int side_in_check(int side) { return is_attacked(side ^ 1, king_square[side]); }
 
 // One king each, the side not to move not in check, castling rights whose

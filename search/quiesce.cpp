@@ -37,12 +37,16 @@ static bool delta_prunes(const Move& move, int16_t stand_pat, int16_t alpha)
 
 int16_t quiesce(int16_t alpha, int16_t beta)
 {
+    return quiesce_node(alpha, beta, side_in_check(side_to_move));
+}
+
+int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
+{
     if (polled_out_of_time())
         return ABORT_SCORE;
     if (ply > MAX_PLY - 1)
         return int16_t(evaluate());
 
-    int in_check = side_in_check(side_to_move);
     int16_t stand_pat = 0;
     Move list[MOVE_LIST_SIZE];
     int count;
@@ -68,7 +72,7 @@ int16_t quiesce(int16_t alpha, int16_t beta)
         if (!make_move(move, in_check))
             continue;
         node_count++;
-        int16_t v = int16_t(-quiesce(int16_t(-beta), int16_t(-alpha)));
+        int16_t v = int16_t(-quiesce_node(int16_t(-beta), int16_t(-alpha), gives_check(move)));
         unmake_move(move);
         if (is_abort(v))
             return ABORT_SCORE;

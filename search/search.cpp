@@ -108,7 +108,7 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
     if (in_check)
         depth++;
     else if (depth < 1)
-        return quiesce(alpha, beta);
+        return quiesce_node(alpha, beta, false);
 
     uint32_t slot = hash_slot(hash_key);
     ProbeResult probe = probe_hash(slot, depth, alpha, beta);
@@ -125,7 +125,7 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
         if (s >= beta) {
             depth -= 4;
             if (depth <= 0)
-                return quiesce(alpha, beta);
+                return quiesce_node(alpha, beta, false);
         } else if (s < MATE_THREAT) {
             depth++;
             threat = true;
@@ -154,7 +154,7 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
             continue;
         legal_count++;
         node_count++;
-        bool gives_check = is_attacked(side_to_move ^ 1, king_square[side_to_move]);
+        bool gives_check = ::gives_check(move);
 
         int ext = extension(move, in_check || gives_check, last_to);
         uint8_t child_last_to = (move.flags & CAPTURE) ? move.to : NO_RECAPTURE;

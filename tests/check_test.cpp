@@ -1,0 +1,84 @@
+// The quick check test after a move against the whole attack test, over
+// every move of small trees rich in checks of every kind: direct, discovered,
+// by castling, by en passant and by promotion.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+namespace {
+
+void set_up_position(const char* fen)
+{
+    static bool tables_ready = false;
+    if (!tables_ready) {
+        init_tables();
+        tables_ready = true;
+    }
+    set_fen(fen);
+}
+
+std::string move_text(const Move& move)
+{
+    const char text[] = {char('a' + file_of(move.from)), char('1' + rank_of(move.from)),
+                         char('a' + file_of(move.to)), char('1' + rank_of(move.to)), 0};
+    return text;
+}
+
+// Returns the number of moves compared, so that a tree that was never walked
+// shows up.
+long compare_checks(int depth, std::string& line)
+{
+    Move list[MOVE_LIST_SIZE];
+    int count = gen_moves(list);
+    int in_check = side_in_check(side_to_move);
+    long compared = 0;
+    for (int i = 0; i < count; i++) {
+        if (!make_move(list[i], in_check))
+            continue;
+        const std::string here = line + " " + move_text(list[i]);
+        const int whole = is_attacked(side_to_move ^ 1, king_square[side_to_move]);
+        EXPECT_EQ(gives_check(list[i]), whole) << here;
+        compared++;
+        if (depth > 1) {
+            std::string deeper = here;
+            compared += compare_checks(depth - 1, deeper);
+        }
+        unmake_move(list[i]);
+    }
+    return compared;
+}
+
+struct CheckTree {
+    const char* fen;
+    int depth;
+};
+
+TEST(GivesCheck, AgreesWithTheWholeAttackTest)
+{
+    const CheckTree trees[] = {
+        // Castling, pins, en passant and promotions all over.
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3},
+        // A rook check by castling either way.
+        {"5k2/8/8/8/8/8/8/R3K2R w KQ - 0 1", 2},
+        {"2k5/8/8/8/8/8/8/R3K2R w KQ - 0 1", 2},
+        // En passant that uncovers a rook or a bishop on the king.
+        {"8/8/8/K2pP2k/8/8/8/8 w - d6 0 1", 2},
+        {"k7/8/8/3pP3/8/8/8/6KB w - d6 0 1", 2},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4},
+        // Promotions to queen and knight that check, with a discovery.
+        {"3k4/1P6/8/8/8/8/8/K7 w - - 0 1", 2},
+        {"8/2k1P3/8/8/8/8/8/4K3 w - - 0 1", 2},
+        {"r1bqkbnr/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 3},
+        {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3},
+    };
+    for (const CheckTree& tree : trees) {
+        set_up_position(tree.fen);
+        std::string line = tree.fen;
+        EXPECT_GT(compare_checks(tree.depth, line), 0) << tree.fen;
+    }
+}
+
+}  // namespace
