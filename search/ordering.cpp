@@ -72,6 +72,34 @@ void pick_best(int start, Move* moves, int count)
     moves[start] = chosen;
 }
 
+// The low half of a key holds 0xFFFF less the move's place, so that among
+// equal scores the move listed first has the larger key.
+constexpr int32_t PLACE_MASK = 0xFFFF;
+
+static int32_t order_key(int16_t score, int place) { return int32_t(score) * 65536 + (PLACE_MASK - place); }
+
+void make_order_keys(const Move* moves, int32_t* keys, int count)
+{
+    for (int i = 0; i < count; i++)
+        keys[i] = order_key(moves[i].score, i);
+}
+
+// The same choice and the same swap as pick_best: the largest key is the
+// first of the best moves, and the move it displaces takes over its place.
+void pick_next(int start, Move* moves, int32_t* keys, int count)
+{
+    int32_t best_key = keys[start];
+    for (int i = start + 1; i < count; i++)
+        best_key = keys[i] > best_key ? keys[i] : best_key;
+    const int best = PLACE_MASK - (best_key & PLACE_MASK);
+    if (best == start)
+        return;
+    Move chosen = moves[best];
+    moves[best] = moves[start];
+    moves[start] = chosen;
+    keys[best] = order_key(moves[best].score, best);
+}
+
 void record_cutoff(Move move, int depth)
 {
     killer2[ply] = killer1[ply];

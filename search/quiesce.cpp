@@ -49,6 +49,7 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
 
     int16_t stand_pat = 0;
     Move list[MOVE_LIST_SIZE];
+    int32_t keys[MOVE_LIST_SIZE];
     int count;
     if (in_check) {
         // No stand pat in check: the side must find an evasion or be mated.
@@ -62,10 +63,11 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
         count = gen_captures(list);
     }
     score_captures(list, count);
+    make_order_keys(list, keys, count);
 
     int legal_count = 0;
     for (int i = 0; i < count; i++) {
-        pick_best(i, list, count);
+        pick_next(i, list, keys, count);
         Move move = list[i];
         if (!in_check && delta_prunes(move, stand_pat, alpha))
             continue;

@@ -133,9 +133,11 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
     }
 
     Move list[MOVE_LIST_SIZE];
+    int32_t keys[MOVE_LIST_SIZE];
     int count = gen_moves(list);
     SquarePair hashed = hash_move(slot);
     order_moves(hashed.from, hashed.to, list, count);
+    make_order_keys(list, keys, count);
 
     Futility futility = {false, 0, 0};
     if (!in_check && !threat)
@@ -147,7 +149,7 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
     Move best = {0, 0, 0, 0};
 
     for (int i = 0; i < count; i++) {
-        pick_best(i, list, count);
+        pick_next(i, list, keys, count);
         Move move = list[i];
         int victim = piece_value[board[move.to].kind];
         if (!make_move(move, in_check))

@@ -53,6 +53,11 @@ void order_moves(uint8_t hash_from, uint8_t hash_to, Move* moves, int count);
 void score_captures(Move* moves, int count);
 void pick_best(int start, Move* moves, int count);
 void record_cutoff(Move move, int depth);
+// What pick_best does, on scores kept beside the list as keys that also
+// carry each move's place: make_order_keys after the scores are set, then
+// pick_next for each place in turn.
+void make_order_keys(const Move* moves, int32_t* keys, int count);
+void pick_next(int start, Move* moves, int32_t* keys, int count);
 
 // --- principal variation and counters -------------------------------------------
 

@@ -1,12 +1,14 @@
-// The quick check test after a move against the whole attack test, over
-// every move of small trees rich in checks of every kind: direct, discovered,
-// by castling, by en passant and by promotion.
+// The quick ways of the search against the plain ones they stand in for:
+// the check test after a move against the whole attack test, and the move
+// picker on keys against pick_best.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/search.h"
 
 namespace {
 
@@ -78,6 +80,32 @@ TEST(GivesCheck, AgreesWithTheWholeAttackTest)
         set_up_position(tree.fen);
         std::string line = tree.fen;
         EXPECT_GT(compare_checks(tree.depth, line), 0) << tree.fen;
+    }
+}
+
+// Scores from a handful of values, so that most moves tie with others:
+// the order of equal moves is where the two pickers could part.
+TEST(PickNext, ChoosesAndSwapsAsPickBest)
+{
+    uint32_t seed = 12345;
+    auto next_random = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return int(seed >> 16);
+    };
+    const int16_t values[] = {-1, 0, 0, 5, 700, 800, 12000, -32768, 32767};
+    for (int round = 0; round < 200; round++) {
+        const int count = 1 + next_random() % 60;
+        std::vector<Move> plain(count);
+        for (int i = 0; i < count; i++)
+            plain[i] = Move{uint8_t(i), uint8_t(i + 1), values[next_random() % 9], 0};
+        std::vector<Move> quick = plain;
+        std::vector<int32_t> keys(count);
+        make_order_keys(quick.data(), keys.data(), count);
+        for (int i = 0; i < count; i++) {
+            pick_best(i, plain.data(), count);
+            pick_next(i, quick.data(), keys.data(), count);
+            ASSERT_EQ(quick[i].from, plain[i].from) << "round " << round << " place " << i;
+        }
     }
 }
 
