@@ -11,12 +11,18 @@ namespace {
 inline void append(Move* list, int& n, int from, int to, int flags)
 {
     if (n < MOVE_LIST_SIZE) {
-        list[n].from = uint8_t(from);
-        list[n].to = uint8_t(to);
-        list[n].flags = uint16_t(flags);
+        list[n] = Move{uint8_t(from), uint8_t(to), 0, uint16_t(flags)};
         n++;
     }
 }
+
+// A colour's bit in a cell's mask.
+inline int color_bit(int color) { return color == WHITE ? MASK_WHITE : MASK_BLACK; }
+
+constexpr int ROOK_STEPS[4] = {-1, 1, 16, -16};
+constexpr int BISHOP_STEPS[4] = {15, 17, -15, -17};
+constexpr int KNIGHT_STEPS[8] = {14, 31, 33, 18, -14, -31, -33, -18};
+constexpr int KING_STEPS[8] = {-1, 1, 16, -16, 15, 17, -15, -17};
 
 void gen_promotions(Move* list, int& n, int sq, int side, int with_knight)
 {
@@ -31,72 +37,77 @@ void gen_promotions(Move* list, int& n, int sq, int side, int with_knight)
     }
 }
 
-void gen_pawn_captures(Move* list, int& n, int sq, int side)
+inline void gen_pawn_captures(Move* list, int& n, int sq, int side)
 {
-    for (int j = 0; j < 2; j++) {
-        int t = sq + pawn_steps[side][j];
-        if (on_board(t) && board[t].color == pawn_target_color[side][j])
-            append(list, n, sq, t, CAPTURE);
-    }
+    const int enemy = color_bit(side ^ 1);
+    const int left = sq + pawn_steps[side][0];
+    if (on_board(left) && (board[left].mask & enemy))
+        append(list, n, sq, left, CAPTURE);
+    const int right = sq + pawn_steps[side][1];
+    if (on_board(right) && (board[right].mask & enemy))
+        append(list, n, sq, right, CAPTURE);
 }
 
-void gen_pawn_pushes(Move* list, int& n, int sq, int side)
+inline void gen_pawn_pushes(Move* list, int& n, int sq, int side)
 {
     int push = pawn_steps[side][2];
     int t = sq + push;
-    if (!on_board(t) || board[t].color != EMPTY)
+    if (!on_board(t) || board[t].mask != 0)
         return;
     append(list, n, sq, t, 0);
-    if (rank_of(t) == double_push_rank[side] && board[t + push].color == EMPTY)
+    if (rank_of(t) == double_push_rank[side] && board[t + push].mask == 0)
         append(list, n, sq, t + push, DOUBLE_PUSH);
 }
 
-// A slider's line ends at the first piece: an own piece gives nothing, an
-// opponent's piece is the last move of the line.
-void gen_slides(Move* list, int& n, int sq, int side, const int* dirs)
+// A slider's line runs over empty squares to the first piece: an own piece
+// gives nothing, an opponent's piece is the last move of the line.
+template <int STEPS> inline void gen_slides(Move* list, int& n, int sq, int side, const int (&steps)[STEPS])
 {
-    for (const int* d = dirs; *d; d++) {
-        for (int t = sq + *d; on_board(t); t += *d) {
-            if (board[t].color == side)
-                break;
-            append(list, n, sq, t, capture_flag[board[t].color]);
-            if (board[t].kind != NONE)
-                break;
+    const int enemy = color_bit(side ^ 1);
+    for (int i = 0; i < STEPS; i++) {
+        int t = sq + steps[i];
+        while (on_board(t) && board[t].mask == 0) {
+            append(list, n, sq, t, 0);
+            t += steps[i];
         }
-    }
-}
-
-void gen_slide_captures(Move* list, int& n, int sq, int side, const int* dirs)
-{
-    for (const int* d = dirs; *d; d++) {
-        for (int t = sq + *d; on_board(t); t += *d) {
-            if (board[t].color == (side ^ 1))
-                append(list, n, sq, t, CAPTURE);
-            if (board[t].kind != NONE)
-                break;
-        }
-    }
-}
-
-void gen_steps(Move* list, int& n, int sq, int side, const int* steps)
-{
-    for (const int* s = steps; *s; s++) {
-        int t = sq + *s;
-        if (on_board(t) && board[t].color != side)
-            append(list, n, sq, t, capture_flag[board[t].color]);
-    }
-}
-
-void gen_step_captures(Move* list, int& n, int sq, int side, const int* steps)
-{
-    for (const int* s = steps; *s; s++) {
-        int t = sq + *s;
-        if (on_board(t) && board[t].color == (side ^ 1))
+        if (on_board(t) && (board[t].mask & enemy))
             append(list, n, sq, t, CAPTURE);
     }
 }
 
-const int* step_list(int kind) { return kind == KING ? queen_dirs : knight_steps; }
+template <int STEPS>
+inline void gen_slide_captures(Move* list, int& n, int sq, int side, const int (&steps)[STEPS])
+{
+    const int enemy = color_bit(side ^ 1);
+    for (int i = 0; i < STEPS; i++) {
+        int t = sq + steps[i];
+        while (on_board(t) && board[t].mask == 0)
+            t += steps[i];
+        if (on_board(t) && (board[t].mask & enemy))
+            append(list, n, sq, t, CAPTURE);
+    }
+}
+
+template <int STEPS> inline void gen_steps(Move* list, int& n, int sq, int side, const int (&steps)[STEPS])
+{
+    const int own = color_bit(side);
+    for (int i = 0; i < STEPS; i++) {
+        const int t = sq + steps[i];
+        if (on_board(t) && !(board[t].mask & own))
+            append(list, n, sq, t, board[t].mask ? CAPTURE : 0);
+    }
+}
+
+template <int STEPS>
+inline void gen_step_captures(Move* list, int& n, int sq, int side, const int (&steps)[STEPS])
+{
+    const int enemy = color_bit(side ^ 1);
+    for (int i = 0; i < STEPS; i++) {
+        const int t = sq + steps[i];
+        if (on_board(t) && (board[t].mask & enemy))
+            append(list, n, sq, t, CAPTURE);
+    }
+}
 
 // The squares between king and rook must be empty; whether king and rook
 // still stand at home is carried by the rights themselves, and check is
@@ -137,21 +148,23 @@ int gen_moves(Move* list)
     int n = 0;
     for (int i = 0; i < piece_count[side]; i++) {
         const int sq = piece_list[side][i];
-        const BoardCell cell = board[sq];
-        if (cell.kind == PAWN) {
+        switch (board[sq].kind) {
+        case PAWN:
             if (rank_of(sq) == promotion_rank[side]) {
                 gen_promotions(list, n, sq, side, 1);
             } else {
                 gen_pawn_captures(list, n, sq, side);
                 gen_pawn_pushes(list, n, sq, side);
             }
-        } else if (cell.kind & 4) {
-            if (cell.mask & 0x30)
-                gen_slides(list, n, sq, side, rook_dirs);
-            if (cell.mask & 0x28)
-                gen_slides(list, n, sq, side, bishop_dirs);
-        } else {
-            gen_steps(list, n, sq, side, step_list(cell.kind));
+            break;
+        case KNIGHT: gen_steps(list, n, sq, side, KNIGHT_STEPS); break;
+        case KING: gen_steps(list, n, sq, side, KING_STEPS); break;
+        case BISHOP: gen_slides(list, n, sq, side, BISHOP_STEPS); break;
+        case ROOK: gen_slides(list, n, sq, side, ROOK_STEPS); break;
+        case QUEEN:
+            gen_slides(list, n, sq, side, ROOK_STEPS);
+            gen_slides(list, n, sq, side, BISHOP_STEPS);
+            break;
         }
     }
     if (castle_rights & CASTLE_FLAGS)
@@ -166,19 +179,21 @@ int gen_captures(Move* list)
     int n = 0;
     for (int i = 0; i < piece_count[side]; i++) {
         const int sq = piece_list[side][i];
-        const BoardCell cell = board[sq];
-        if (cell.kind == PAWN) {
+        switch (board[sq].kind) {
+        case PAWN:
             if (rank_of(sq) == promotion_rank[side])
                 gen_promotions(list, n, sq, side, 0);
             else
                 gen_pawn_captures(list, n, sq, side);
-        } else if (cell.kind & 4) {
-            if (cell.mask & 0x30)
-                gen_slide_captures(list, n, sq, side, rook_dirs);
-            if (cell.mask & 0x28)
-                gen_slide_captures(list, n, sq, side, bishop_dirs);
-        } else {
-            gen_step_captures(list, n, sq, side, step_list(cell.kind));
+            break;
+        case KNIGHT: gen_step_captures(list, n, sq, side, KNIGHT_STEPS); break;
+        case KING: gen_step_captures(list, n, sq, side, KING_STEPS); break;
+        case BISHOP: gen_slide_captures(list, n, sq, side, BISHOP_STEPS); break;
+        case ROOK: gen_slide_captures(list, n, sq, side, ROOK_STEPS); break;
+        case QUEEN:
+            gen_slide_captures(list, n, sq, side, ROOK_STEPS);
+            gen_slide_captures(list, n, sq, side, BISHOP_STEPS);
+            break;
         }
     }
     gen_en_passant(list, n, side);
