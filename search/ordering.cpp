@@ -1,6 +1,8 @@
 // Move ordering: the hash move first, then captures by most valuable victim
 // and least valuable attacker, queen promotions, the two killers of the ply,
 // knight promotions, and the quiet moves by how often they cut off before.
+#include <cstring>
+
 #include "search/search.h"
 
 Move killer1[MAX_PLY];
@@ -84,13 +86,35 @@ void make_order_keys(const Move* moves, int32_t* keys, int count)
         keys[i] = order_key(moves[i].score, i);
 }
 
+// Four keys at a time; the compiler turns this into vector code where the
+// machine has it and into plain code where not.
+typedef int32_t FourKeys __attribute__((vector_size(16)));
+
+static int32_t largest_key(const int32_t* keys, int start, int count)
+{
+    int32_t best = keys[start];
+    int i = start + 1;
+    if (count - i >= 4) {
+        FourKeys most;
+        std::memcpy(&most, keys + i, sizeof most);
+        for (i += 4; i + 4 <= count; i += 4) {
+            FourKeys next;
+            std::memcpy(&next, keys + i, sizeof next);
+            most = next > most ? next : most;
+        }
+        for (int lane = 0; lane < 4; lane++)
+            best = most[lane] > best ? most[lane] : best;
+    }
+    for (; i < count; i++)
+        best = keys[i] > best ? keys[i] : best;
+    return best;
+}
+
 // The same choice and the same swap as pick_best: the largest key is the
 // first of the best moves, and the move it displaces takes over its place.
 void pick_next(int start, Move* moves, int32_t* keys, int count)
 {
-    int32_t best_key = keys[start];
-    for (int i = start + 1; i < count; i++)
-        best_key = keys[i] > best_key ? keys[i] : best_key;
+    const int32_t best_key = largest_key(keys, start, count);
     const int best = PLACE_MASK - (best_key & PLACE_MASK);
     if (best == start)
         return;
