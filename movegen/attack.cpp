@@ -153,6 +153,34 @@ int gives_check(Move move)
     return d != 0 && slider_behind(king, d, mover);
 }
 
+CheckFacts find_checks()
+{
+    const int opp = side_to_move ^ 1;
+    const int king = king_square[side_to_move];
+    CheckFacts check = {0, 0, 0};
+    for (int i = 0; i < piece_count[opp]; i++) {
+        const int sq = piece_list[opp][i];
+        if (!piece_attacks(sq, king))
+            continue;
+        check.checkers++;
+        check.checker = uint8_t(sq);
+        check.step = ray_dir[king][sq];
+        if (board[sq].kind == KNIGHT || board[sq].kind == PAWN)
+            check.step = 0;
+    }
+    return check;
+}
+
+bool may_answer_check(Move move, const CheckFacts& check)
+{
+    if ((move.flags & (CAPTURE | EN_PASSANT)) || board[move.from].kind == KING)
+        return true;
+    if (check.checkers != 1 || check.step == 0)
+        return false;
+    const int king = king_square[side_to_move];
+    return ray_dir[king][move.to] == check.step && ray_dir[move.to][check.checker] == check.step;
+}
+
 int king_safe_after_move(Move move, int side, int in_check)
 {
     const int opp = side ^ 1;

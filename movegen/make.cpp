@@ -125,6 +125,17 @@ inline void put_back_taken_piece(int side, int to, int flags)
     }
 }
 
+// Whether sq is attacked once the piece on vacated has left: the square a
+// king steps to, with the king no longer shielding what lies behind it.
+inline bool attacked_once_vacated(int by_color, int sq, int vacated)
+{
+    const uint8_t mask = board[vacated].mask;
+    board[vacated].mask = 0;
+    const int attacked = is_attacked(by_color, sq);
+    board[vacated].mask = mask;
+    return attacked;
+}
+
 }  // namespace
 
 int make_move(Move move, int in_check)
@@ -144,6 +155,12 @@ int make_move(Move move, int in_check)
         move_rook(side, c);
     }
     const int kind = board[from].kind;
+    // A quiet king step is refused before anything moves. A capture is still
+    // played and taken back: taking back a capture reorders the opponent's
+    // piece list, and with it the order of the moves generated after.
+    const bool tested_first = kind == KING && !(flags & (CAPTURE | CASTLE_FLAGS));
+    if (tested_first && attacked_once_vacated(side ^ 1, to, from))
+        return 0;
     update_counter_and_king(side, kind, to, flags);
     remove_taken_piece(side, to, flags);
     hash_key ^= zobrist_piece[side][kind][from] ^ zobrist_side ^ zobrist_piece[side][kind][to];
@@ -156,7 +173,7 @@ int make_move(Move move, int in_check)
     push_game_key();
 
     // Castling was tested square by square before anything moved.
-    if (flags & CASTLE_FLAGS)
+    if ((flags & CASTLE_FLAGS) || tested_first)
         return 1;
     if (!king_safe_after_move(move, side, in_check)) {
         unmake_move(move);

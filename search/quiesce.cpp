@@ -65,11 +65,14 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
     score_captures(list, count);
     make_order_keys(list, keys, count);
 
+    const CheckFacts check = in_check ? find_checks() : CheckFacts{0, 0, 0};
     int legal_count = 0;
     for (int i = 0; i < count; i++) {
         pick_next(i, list, keys, count);
         Move move = list[i];
         if (!in_check && delta_prunes(move, stand_pat, alpha))
+            continue;
+        if (in_check && !may_answer_check(move, check))
             continue;
         if (!make_move(move, in_check))
             continue;

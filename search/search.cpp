@@ -143,6 +143,7 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
     if (!in_check && !threat)
         futility = {true, lazy_eval(alpha, beta), futility_margin(depth)};
     bool lmr_ok = depth > 1 && !in_check;
+    const CheckFacts check = in_check ? find_checks() : CheckFacts{0, 0, 0};
     uint8_t bound = BOUND_UPPER;
     bool pv_found = false;
     int16_t legal_count = 0;
@@ -152,6 +153,8 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
         pick_next(i, list, keys, count);
         Move move = list[i];
         int victim = piece_value[board[move.to].kind];
+        if (in_check && !may_answer_check(move, check))
+            continue;
         if (!make_move(move, in_check))
             continue;
         legal_count++;

@@ -1,6 +1,7 @@
 // The quick ways of the search against the plain ones they stand in for:
-// the check test after a move against the whole attack test, and the move
-// picker on keys against pick_best.
+// the check test after a move against the whole attack test, the moves
+// passed over in check against make_move, and the move picker on keys
+// against pick_best.
 #include <string>
 #include <vector>
 
@@ -36,10 +37,13 @@ long compare_checks(int depth, std::string& line)
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
     int in_check = side_in_check(side_to_move);
+    const CheckFacts check = in_check ? find_checks() : CheckFacts{0, 0, 0};
     long compared = 0;
     for (int i = 0; i < count; i++) {
+        const bool may_answer = !in_check || may_answer_check(list[i], check);
         if (!make_move(list[i], in_check))
             continue;
+        EXPECT_TRUE(may_answer) << line << " " << move_text(list[i]) << " answers the check";
         const std::string here = line + " " + move_text(list[i]);
         const int whole = is_attacked(side_to_move ^ 1, king_square[side_to_move]);
         EXPECT_EQ(gives_check(list[i]), whole) << here;
@@ -58,7 +62,7 @@ struct CheckTree {
     int depth;
 };
 
-TEST(GivesCheck, AgreesWithTheWholeAttackTest)
+TEST(GivesCheck, AgreesWithTheWholeAttackTestAndNoAnswerToCheckIsPassedOver)
 {
     const CheckTree trees[] = {
         // Castling, pins, en passant and promotions all over.
@@ -75,6 +79,11 @@ TEST(GivesCheck, AgreesWithTheWholeAttackTest)
         {"8/2k1P3/8/8/8/8/8/4K3 w - - 0 1", 2},
         {"r1bqkbnr/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 3},
         {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3},
+        // Checks by a slider to block, a knight, two pieces at once, and a
+        // pawn that en passant takes.
+        {"4r2k/8/8/8/8/1B6/3N4/R3K3 w Q - 0 1", 3},
+        {"4r2k/8/8/8/8/3n4/2B5/R3K3 w Q - 0 1", 2},
+        {"8/8/8/5k2/3pP3/8/8/2K5 b - e3 0 1", 2},
     };
     for (const CheckTree& tree : trees) {
         set_up_position(tree.fen);
