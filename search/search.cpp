@@ -160,6 +160,9 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
         legal_count++;
         node_count++;
         bool gives_check = ::gives_check(move);
+        // Only a child that searches on probes the table; quiescence does not.
+        if (depth > 1 || gives_check)
+            prefetch_slot();
 
         int ext = extension(move, in_check || gives_check, last_to);
         uint8_t child_last_to = (move.flags & CAPTURE) ? move.to : NO_RECAPTURE;

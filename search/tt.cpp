@@ -4,7 +4,7 @@
 
 #include "search/search.h"
 
-HashEntry hash_table[HASH_ENTRIES];
+alignas(64) HashEntry hash_table[HASH_ENTRIES];
 
 // Kept out of line so that a profile can tell the clearing from the search.
 [[gnu::noinline]] void clear_hash() { std::memset(hash_table, 0, sizeof hash_table); }
