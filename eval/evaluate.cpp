@@ -223,10 +223,16 @@ RememberedScore remembered_scores[REMEMBERED_SCORES];
 
 int bishop_mobility(int sq)
 {
+    // Along a diagonal the steps to a square are the files between.
     int seen = 0;
     for (int step : DIAGONALS) {
-        for (int to = sq + step; on_board(to) && board[to].mask == 0; to += step)
-            seen++;
+        const int first = first_piece_on_line(sq, step);
+        if (first < 0)
+            seen += LINE_RAYS.length[line_index(step)][bit_index(sq)];
+        else
+            seen +=
+                (file_of(first) > file_of(sq) ? file_of(first) - file_of(sq) : file_of(sq) - file_of(first)) -
+                1;
     }
     return MOBILITY_PER_SQUARE * seen;
 }

@@ -80,10 +80,8 @@ inline void gen_slide_captures(Move* list, int& n, int sq, int side, const int (
 {
     const int enemy = color_bit(side ^ 1);
     for (int i = 0; i < STEPS; i++) {
-        int t = sq + steps[i];
-        while (on_board(t) && board[t].mask == 0)
-            t += steps[i];
-        if (on_board(t) && (board[t].mask & enemy))
+        const int t = first_piece_on_line(sq, steps[i]);
+        if (t >= 0 && (board[t].mask & enemy))
             append(list, n, sq, t, CAPTURE);
     }
 }

@@ -23,6 +23,7 @@ inline void move_cell(int side, int from, int to)
     piece_list[side][board[from].slot] = uint8_t(to);
     board[to] = board[from];
     board[from] = EMPTY_CELL;
+    occupied = (occupied & ~square_bit(from)) | square_bit(to);
 }
 
 // The list's last entry fills the hole, so removal takes constant time.
@@ -62,6 +63,7 @@ inline void remove_taken_piece(int side, int to, int flags)
         material[opp] -= piece_value[PAWN];
         remove_from_list(opp, cap);
         board[cap] = EMPTY_CELL;
+        occupied &= ~square_bit(cap);
         hash_key ^= zobrist_piece[opp][PAWN][cap];
     } else if (flags & CAPTURE) {
         const int kind = board[to].kind;
@@ -115,6 +117,7 @@ inline void put_back_taken_piece(int side, int to, int flags)
         piece_list[opp][slot] = uint8_t(cap);
         board[cap] = BoardCell{PAWN, uint8_t(opp), piece_mask(PAWN, opp), slot};
         board[to] = EMPTY_CELL;
+        occupied = (occupied & ~square_bit(to)) | square_bit(cap);
     } else if (flags & CAPTURE) {
         const int taken = state_stack[ply].captured;
         const int kind = taken & 7;
@@ -122,6 +125,7 @@ inline void put_back_taken_piece(int side, int to, int flags)
         board[to] = BoardCell{uint8_t(kind), uint8_t(taken >> 3), piece_mask(kind, opp), slot};
     } else {
         board[to] = EMPTY_CELL;
+        occupied &= ~square_bit(to);
     }
 }
 
@@ -200,6 +204,7 @@ void unmake_move(Move move)
     }
     piece_list[side][board[to].slot] = uint8_t(from);
     board[from] = board[to];
+    occupied |= square_bit(from);
     put_back_taken_piece(side, to, flags);
     if (flags & CASTLE_FLAGS) {
         const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];

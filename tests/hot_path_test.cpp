@@ -1,7 +1,7 @@
 // The quick ways of the search against the plain ones they stand in for:
 // the check test after a move against the whole attack test, the moves
-// passed over in check against make_move, and the move picker on keys
-// against pick_best.
+// passed over in check against make_move, the occupied squares against the
+// board, and the move picker on keys against pick_best.
 #include <string>
 #include <vector>
 
@@ -30,6 +30,15 @@ std::string move_text(const Move& move)
     return text;
 }
 
+uint64_t occupied_by_board()
+{
+    uint64_t squares = 0;
+    for (int sq = 0; sq < 120; sq++)
+        if (on_board(sq) && board[sq].mask != 0)
+            squares |= square_bit(sq);
+    return squares;
+}
+
 // Returns the number of moves compared, so that a tree that was never walked
 // shows up.
 long compare_checks(int depth, std::string& line)
@@ -45,6 +54,7 @@ long compare_checks(int depth, std::string& line)
             continue;
         EXPECT_TRUE(may_answer) << line << " " << move_text(list[i]) << " answers the check";
         const std::string here = line + " " + move_text(list[i]);
+        EXPECT_EQ(occupied, occupied_by_board()) << here;
         const int whole = is_attacked(side_to_move ^ 1, king_square[side_to_move]);
         EXPECT_EQ(gives_check(list[i]), whole) << here;
         compared++;
@@ -53,6 +63,7 @@ long compare_checks(int depth, std::string& line)
             compared += compare_checks(depth - 1, deeper);
         }
         unmake_move(list[i]);
+        EXPECT_EQ(occupied, occupied_by_board()) << line << " " << move_text(list[i]) << " taken back";
     }
     return compared;
 }
