@@ -1,8 +1,6 @@
 // Move ordering: the hash move first, then captures by most valuable victim
 // and least valuable attacker, queen promotions, the two killers of the ply,
 // knight promotions, and the quiet moves by how often they cut off before.
-#include <cstring>
-
 #include "search/search.h"
 
 Move killer1[MAX_PLY];
@@ -74,54 +72,10 @@ void pick_best(int start, Move* moves, int count)
     moves[start] = chosen;
 }
 
-// The low half of a key holds 0xFFFF less the move's place, so that among
-// equal scores the move listed first has the larger key.
-constexpr int32_t PLACE_MASK = 0xFFFF;
-
-static int32_t order_key(int16_t score, int place) { return int32_t(score) * 65536 + (PLACE_MASK - place); }
-
 void make_order_keys(const Move* moves, int32_t* keys, int count)
 {
     for (int i = 0; i < count; i++)
         keys[i] = order_key(moves[i].score, i);
-}
-
-// Four keys at a time; the compiler turns this into vector code where the
-// machine has it and into plain code where not.
-typedef int32_t FourKeys __attribute__((vector_size(16)));
-
-static int32_t largest_key(const int32_t* keys, int start, int count)
-{
-    int32_t best = keys[start];
-    int i = start + 1;
-    if (count - i >= 4) {
-        FourKeys most;
-        std::memcpy(&most, keys + i, sizeof most);
-        for (i += 4; i + 4 <= count; i += 4) {
-            FourKeys next;
-            std::memcpy(&next, keys + i, sizeof next);
-            most = next > most ? next : most;
-        }
-        for (int lane = 0; lane < 4; lane++)
-            best = most[lane] > best ? most[lane] : best;
-    }
-    for (; i < count; i++)
-        best = keys[i] > best ? keys[i] : best;
-    return best;
-}
-
-// The same choice and the same swap as pick_best: the largest key is the
-// first of the best moves, and the move it displaces takes over its place.
-void pick_next(int start, Move* moves, int32_t* keys, int count)
-{
-    const int32_t best_key = largest_key(keys, start, count);
-    const int best = PLACE_MASK - (best_key & PLACE_MASK);
-    if (best == start)
-        return;
-    Move chosen = moves[best];
-    moves[best] = moves[start];
-    moves[start] = chosen;
-    keys[best] = order_key(moves[best].score, best);
 }
 
 void record_cutoff(Move move, int depth)

@@ -2,6 +2,8 @@
 // root search and iterative deepening.
 #pragma once
 
+#include <cstring>
+
 #include "movegen/movegen.h"
 
 // --- transposition table ---------------------------------------------------
@@ -61,7 +63,50 @@ void record_cutoff(Move move, int depth);
 // carry each move's place: make_order_keys after the scores are set, then
 // pick_next for each place in turn.
 void make_order_keys(const Move* moves, int32_t* keys, int count);
-void pick_next(int start, Move* moves, int32_t* keys, int count);
+
+// The low half of a key holds 0xFFFF less the move's place, so that among
+// equal scores the move listed first has the larger key.
+constexpr int32_t PLACE_MASK = 0xFFFF;
+
+inline int32_t order_key(int16_t score, int place) { return int32_t(score) * 65536 + (PLACE_MASK - place); }
+
+// Four keys at a time; the compiler turns this into vector code where the
+// machine has it and into plain code where not.
+typedef int32_t FourKeys __attribute__((vector_size(16)));
+
+inline int32_t largest_key(const int32_t* keys, int start, int count)
+{
+    int32_t best = keys[start];
+    int i = start + 1;
+    if (count - i >= 4) {
+        FourKeys most;
+        std::memcpy(&most, keys + i, sizeof most);
+        for (i += 4; i + 4 <= count; i += 4) {
+            FourKeys next;
+            std::memcpy(&next, keys + i, sizeof next);
+            most = next > most ? next : most;
+        }
+        for (int lane = 0; lane < 4; lane++)
+            best = most[lane] > best ? most[lane] : best;
+    }
+    for (; i < count; i++)
+        best = keys[i] > best ? keys[i] : best;
+    return best;
+}
+
+// The same choice and the same swap as pick_best: the largest key is the
+// first of the best moves, and the move it displaces takes over its place.
+inline void pick_next(int start, Move* moves, int32_t* keys, int count)
+{
+    const int32_t best_key = largest_key(keys, start, count);
+    const int best = PLACE_MASK - (best_key & PLACE_MASK);
+    if (best == start)
+        return;
+    Move chosen = moves[best];
+    moves[best] = moves[start];
+    moves[start] = chosen;
+    keys[best] = order_key(moves[best].score, best);
+}
 
 // --- principal variation and counters -------------------------------------------
 
