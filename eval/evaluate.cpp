@@ -45,9 +45,6 @@ constexpr KindSquareTable make_kind_square_table()
 
 constexpr KindSquareTable KIND_SQUARE_TABLE = make_kind_square_table();
 
-constexpr int32_t non_pawn_value[7] = {
-    0, 0, piece_value[KNIGHT], 0, piece_value[BISHOP], piece_value[ROOK], piece_value[QUEEN]};
-
 // A file's pawns of one side as a set of ranks, bit r for rank r: the facts
 // the structure terms need, by that set.
 struct RankSetFacts {
@@ -96,14 +93,12 @@ inline void tally_side(int color, SideTally& side)
     const int count = piece_count[color];
     const auto& square_value = KIND_SQUARE_TABLE.by_kind[color];
     int32_t positional = 0;
-    int32_t non_pawn_material = 0;
     int bishops = 0;
     int pawns = 0;
     for (int i = 0; i < count; i++) {
         const int sq = list[i];
         const int kind = board[sq].kind;
         positional += square_value[kind][sq];
-        non_pawn_material += non_pawn_value[kind];
         if (kind == PAWN) {
             pawns++;
             side.pawn_ranks[file_of(sq) + 1] |= uint8_t(1 << rank_of(sq));
@@ -113,7 +108,8 @@ inline void tally_side(int color, SideTally& side)
         }
     }
     side.positional = positional;
-    side.non_pawn_material = non_pawn_material;
+    // The material kept by the moves already sums every piece.
+    side.non_pawn_material = material[color] - piece_value[PAWN] * pawns;
     side.bishop_count = bishops;
     side.pawn_count = pawns;
 }
