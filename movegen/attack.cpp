@@ -3,64 +3,182 @@
 
 namespace {
 
-inline int cell_has_mask(int sq, int mask) { return on_board(sq) && board[sq].mask == mask; }
+// A colour's bit in a cell's mask.
+inline int color_bit(int color) { return color == WHITE ? MASK_WHITE : MASK_BLACK; }
 
-// The first square of each line catches the king as well as the sliders
-// (near_mask); beyond it only a slider of the line's kind (far_mask) can
-// reach the square.
-int attacked_along(int by_color, int sq, const int* dirs, int near_mask, int far_mask)
+inline bool holds(int sq, int mask) { return on_board(sq) && board[sq].mask == mask; }
+
+// The first square of a line catches the king as well as the sliders
+// (near); beyond it only a slider of the line's kind (far) can reach back.
+inline bool attacked_on_line(int sq, int step, int by_bit, int near, int far)
 {
-    for (const int* d = dirs; *d; d++) {
-        int s = sq + *d;
-        if (!on_board(s))
-            continue;
-        if (board[s].color == by_color && (board[s].mask & near_mask))
-            return 1;
-        if (board[s].kind != NONE)
-            continue;
-        for (s += *d; on_board(s) && board[s].kind == NONE; s += *d) {
-        }
-        if (on_board(s) && board[s].color == by_color && (board[s].mask & far_mask))
-            return 1;
+    int s = sq + step;
+    if (!on_board(s))
+        return false;
+    int mask = board[s].mask;
+    if (mask != 0)
+        return (mask & by_bit) && (mask & near);
+    for (s += step; on_board(s); s += step) {
+        mask = board[s].mask;
+        if (mask != 0)
+            return (mask & by_bit) && (mask & far);
     }
-    return 0;
+    return false;
 }
 
 // The sliders that see along a line step; 0 for a value that is no line
 // step.
-inline int line_sliders(int step)
+constexpr int line_sliders(int step)
 {
     switch (step) {
     case -1:
     case 1:
     case -16:
-    case 16: return 0x30;
+    case 16: return MASK_ROOK | MASK_QUEEN;
     case -15:
     case 15:
     case -17:
-    case 17: return 0x28;
+    case 17: return MASK_BISHOP | MASK_QUEEN;
     default: return 0;
     }
+}
+
+// What can strike along the vector from one square to another, by the
+// difference of the two (0x88 squares tell every vector apart): the piece
+// kinds that could, and the line step for the sliders.
+struct AttackVector {
+    uint8_t kinds;
+    int8_t step;
+};
+
+constexpr int VECTOR_OFFSET = 119;
+
+struct AttackVectors {
+    AttackVector by_delta[2 * VECTOR_OFFSET + 1];
+};
+
+constexpr AttackVectors make_attack_vectors()
+{
+    AttackVectors table{};
+    for (const int* d = queen_dirs; *d; d++) {
+        const int sliders = line_sliders(*d);
+        for (int n = 1; n < 8; n++) {
+            AttackVector& v = table.by_delta[VECTOR_OFFSET + n * *d];
+            v.kinds = uint8_t(sliders | (n == 1 ? MASK_KING : 0));
+            v.step = int8_t(*d);
+        }
+    }
+    for (const auto& steps : pawn_steps) {
+        table.by_delta[VECTOR_OFFSET + steps[0]].kinds |= MASK_PAWN;
+        table.by_delta[VECTOR_OFFSET + steps[1]].kinds |= MASK_PAWN;
+    }
+    for (const int* s = knight_steps; *s; s++)
+        table.by_delta[VECTOR_OFFSET + *s].kinds = MASK_KNIGHT;
+    return table;
+}
+
+constexpr AttackVectors ATTACK_VECTORS = make_attack_vectors();
+
+// Whether the piece on from strikes target, a different square.
+inline bool piece_attacks(int from, int target)
+{
+    const BoardCell cell = board[from];
+    const int delta = target - from;
+    const AttackVector v = ATTACK_VECTORS.by_delta[VECTOR_OFFSET + delta];
+    if (!(cell.mask & v.kinds))
+        return false;
+    if (cell.kind == PAWN)
+        return delta == pawn_steps[cell.color][0] || delta == pawn_steps[cell.color][1];
+    if (!(cell.mask & (MASK_BISHOP | MASK_ROOK | MASK_QUEEN)))
+        return true;
+    for (int s = from + v.step; s != target; s += v.step) {
+        if (board[s].mask != 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether the first piece seen from sq along step is one of by_color's
+// sliders of that line.
+inline bool slider_behind(int sq, int step, int by_color)
+{
+    const int sliders = line_sliders(step);
+    int s = sq + step;
+    while (on_board(s) && board[s].mask == 0)
+        s += step;
+    return on_board(s) && board[s].color == by_color && (board[s].mask & sliders);
 }
 
 }  // namespace
 
 int is_attacked(int by_color, int sq)
 {
-    if (by_color == WHITE) {
-        if (cell_has_mask(sq - 15, 0x41) || cell_has_mask(sq - 17, 0x41))
-            return 1;
-    } else {
-        if (cell_has_mask(sq + 15, 0x81) || cell_has_mask(sq + 17, 0x81))
-            return 1;
+    const int by_bit = color_bit(by_color);
+    const int pawn = by_bit | MASK_PAWN;
+    const int behind = by_color == WHITE ? -16 : 16;
+    if (holds(sq + behind - 1, pawn) || holds(sq + behind + 1, pawn))
+        return 1;
+    const int knight = by_bit | MASK_KNIGHT;
+    if (holds(sq + 14, knight) || holds(sq + 31, knight) || holds(sq + 33, knight) ||
+        holds(sq + 18, knight) || holds(sq - 14, knight) || holds(sq - 31, knight) ||
+        holds(sq - 33, knight) || holds(sq - 18, knight))
+        return 1;
+    constexpr int ROOK_NEAR = MASK_KING | MASK_ROOK | MASK_QUEEN;
+    constexpr int ROOK_FAR = MASK_ROOK | MASK_QUEEN;
+    constexpr int BISHOP_NEAR = MASK_KING | MASK_BISHOP | MASK_QUEEN;
+    constexpr int BISHOP_FAR = MASK_BISHOP | MASK_QUEEN;
+    return attacked_on_line(sq, -1, by_bit, ROOK_NEAR, ROOK_FAR) ||
+           attacked_on_line(sq, 1, by_bit, ROOK_NEAR, ROOK_FAR) ||
+           attacked_on_line(sq, 16, by_bit, ROOK_NEAR, ROOK_FAR) ||
+           attacked_on_line(sq, -16, by_bit, ROOK_NEAR, ROOK_FAR) ||
+           attacked_on_line(sq, 15, by_bit, BISHOP_NEAR, BISHOP_FAR) ||
+           attacked_on_line(sq, 17, by_bit, BISHOP_NEAR, BISHOP_FAR) ||
+           attacked_on_line(sq, -15, by_bit, BISHOP_NEAR, BISHOP_FAR) ||
+           attacked_on_line(sq, -17, by_bit, BISHOP_NEAR, BISHOP_FAR);
+}
+
+int gives_check(Move move)
+{
+    const int mover = side_to_move ^ 1;
+    const int king = king_square[side_to_move];
+    // Castling moves a second piece and en passant empties a second square:
+    // both can open lines the two tests below do not look along.
+    if (move.flags & (CASTLE_FLAGS | EN_PASSANT))
+        return is_attacked(mover, king);
+    if (piece_attacks(move.to, king))
+        return 1;
+    // The square left behind may have been all that stood between one of
+    // the mover's sliders and the king.
+    const int d = ray_dir[king][move.from];
+    return d != 0 && slider_behind(king, d, mover);
+}
+
+CheckFacts find_checks()
+{
+    const int opp = side_to_move ^ 1;
+    const int king = king_square[side_to_move];
+    CheckFacts check = {0, 0, 0};
+    for (int i = 0; i < piece_count[opp]; i++) {
+        const int sq = piece_list[opp][i];
+        if (!piece_attacks(sq, king))
+            continue;
+        check.checkers++;
+        check.checker = uint8_t(sq);
+        check.step = ray_dir[king][sq];
+        if (board[sq].kind == KNIGHT || board[sq].kind == PAWN)
+            check.step = 0;
     }
-    const int knight = by_color == WHITE ? 0x42 : 0x82;
-    for (const int* s = knight_steps; *s; s++) {
-        if (cell_has_mask(sq + *s, knight))
-            return 1;
-    }
-    return attacked_along(by_color, sq, rook_dirs, 0x34, 0x30) ||
-           attacked_along(by_color, sq, bishop_dirs, 0x2C, 0x28);
+    return check;
+}
+
+bool may_answer_check(Move move, const CheckFacts& check)
+{
+    if ((move.flags & (CAPTURE | EN_PASSANT)) || board[move.from].kind == KING)
+        return true;
+    if (check.checkers != 1 || check.step == 0)
+        return false;
+    const int king = king_square[side_to_move];
+    return ray_dir[king][move.to] == check.step && ray_dir[move.to][check.checker] == check.step;
 }
 
 int king_safe_after_move(Move move, int side, int in_check)
@@ -79,13 +197,5 @@ int king_safe_after_move(Move move, int side, int in_check)
     const int d = ray_dir[king][move.from];
     if (d == 0)
         return 1;
-    const int sliders = line_sliders(d);
-    if (sliders == 0)
-        return !is_attacked(opp, king);
-    int s = king + d;
-    while (on_board(s) && board[s].mask == 0)
-        s += d;
-    if (!on_board(s))
-        return 1;
-    return !(board[s].color == opp && (board[s].mask & sliders));
+    return !slider_behind(king, d, opp);
 }

@@ -23,6 +23,7 @@ inline void move_cell(int side, int from, int to)
     piece_list[side][board[from].slot] = uint8_t(to);
     board[to] = board[from];
     board[from] = EMPTY_CELL;
+    occupied = (occupied & ~square_bit(from)) | square_bit(to);
 }
 
 // The list's last entry fills the hole, so removal takes constant time.
@@ -62,6 +63,7 @@ inline void remove_taken_piece(int side, int to, int flags)
         material[opp] -= piece_value[PAWN];
         remove_from_list(opp, cap);
         board[cap] = EMPTY_CELL;
+        occupied &= ~square_bit(cap);
         hash_key ^= zobrist_piece[opp][PAWN][cap];
     } else if (flags & CAPTURE) {
         const int kind = board[to].kind;
@@ -115,6 +117,7 @@ inline void put_back_taken_piece(int side, int to, int flags)
         piece_list[opp][slot] = uint8_t(cap);
         board[cap] = BoardCell{PAWN, uint8_t(opp), piece_mask(PAWN, opp), slot};
         board[to] = EMPTY_CELL;
+        occupied = (occupied & ~square_bit(to)) | square_bit(cap);
     } else if (flags & CAPTURE) {
         const int taken = state_stack[ply].captured;
         const int kind = taken & 7;
@@ -122,7 +125,19 @@ inline void put_back_taken_piece(int side, int to, int flags)
         board[to] = BoardCell{uint8_t(kind), uint8_t(taken >> 3), piece_mask(kind, opp), slot};
     } else {
         board[to] = EMPTY_CELL;
+        occupied &= ~square_bit(to);
     }
+}
+
+// Whether sq is attacked once the piece on vacated has left: the square a
+// king steps to, with the king no longer shielding what lies behind it.
+inline bool attacked_once_vacated(int by_color, int sq, int vacated)
+{
+    const uint8_t mask = board[vacated].mask;
+    board[vacated].mask = 0;
+    const int attacked = is_attacked(by_color, sq);
+    board[vacated].mask = mask;
+    return attacked;
 }
 
 }  // namespace
@@ -144,6 +159,12 @@ int make_move(Move move, int in_check)
         move_rook(side, c);
     }
     const int kind = board[from].kind;
+    // A quiet king step is refused before anything moves. A capture is still
+    // played and taken back: taking back a capture reorders the opponent's
+    // piece list, and with it the order of the moves generated after.
+    const bool tested_first = kind == KING && !(flags & (CAPTURE | CASTLE_FLAGS));
+    if (tested_first && attacked_once_vacated(side ^ 1, to, from))
+        return 0;
     update_counter_and_king(side, kind, to, flags);
     remove_taken_piece(side, to, flags);
     hash_key ^= zobrist_piece[side][kind][from] ^ zobrist_side ^ zobrist_piece[side][kind][to];
@@ -156,7 +177,7 @@ int make_move(Move move, int in_check)
     push_game_key();
 
     // Castling was tested square by square before anything moved.
-    if (flags & CASTLE_FLAGS)
+    if ((flags & CASTLE_FLAGS) || tested_first)
         return 1;
     if (!king_safe_after_move(move, side, in_check)) {
         unmake_move(move);
@@ -183,6 +204,7 @@ void unmake_move(Move move)
     }
     piece_list[side][board[to].slot] = uint8_t(from);
     board[from] = board[to];
+    occupied |= square_bit(from);
     put_back_taken_piece(side, to, flags);
     if (flags & CASTLE_FLAGS) {
         const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];

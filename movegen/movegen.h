@@ -59,6 +59,28 @@ int is_attacked(int by_color, int sq);
 // tested here.
 int king_safe_after_move(Move move, int side, int in_check);
 
+// After move, already made: 1 when it leaves the side now to move in check.
+// The same answer as the whole attack test on that king, found by looking
+// only where the move can have opened or made an attack.
+int gives_check(Move move);
+
+// For the side to move, in check: the square of the checking piece and the
+// line step from the king towards it (0 for a knight or a pawn), or a count
+// of two when two pieces check.
+struct CheckFacts {
+    uint8_t checkers;
+    uint8_t checker;
+    int8_t step;
+};
+CheckFacts find_checks();
+
+// False when the move, made by the side in check, certainly leaves its king
+// in check, and make_move would only have played it, refused it and taken it
+// back: a quiet move, not the king's, that neither blocks the check line nor
+// answers anything. Captures and the king's moves are always left to
+// make_move, for taking back a capture reorders the opponent's piece list.
+bool may_answer_check(Move move, const CheckFacts& check);
+
 inline int side_in_check(int side) { return is_attacked(side ^ 1, king_square[side]); }
 
 // One king each, the side not to move not in check, castling rights whose

@@ -108,6 +108,7 @@ void rebuild_from_board()
     piece_count[WHITE] = piece_count[BLACK] = 0;
     material[WHITE] = material[BLACK] = 0;
     hash_key = 0;
+    occupied = 0;
     for (int sq = 0; sq < 120; sq++) {
         BoardCell& cell = board[sq];
         if (cell.color == EMPTY)
@@ -118,6 +119,7 @@ void rebuild_from_board()
             continue;
         }
         cell.slot = piece_count[cell.color]++;
+        occupied |= square_bit(sq);
         piece_list[cell.color][cell.slot] = uint8_t(sq);
         material[cell.color] += piece_value[cell.kind];
         hash_key ^= zobrist_piece[cell.color][cell.kind][sq];

@@ -71,6 +71,10 @@ extern uint8_t piece_list[2][PIECE_LIST_SIZE];
 extern int side_to_move;
 extern int ply;
 extern StateSnapshot live_state;
+// The occupied squares as 64 bits, a1 bit 0 to h8 bit 63, kept beside the
+// board by set_fen and the moves: the first piece along a line is then one
+// bit scan away instead of a walk.
+extern uint64_t occupied;
 extern StateSnapshot state_stack[MAX_PLY];
 extern uint64_t game_keys[GAME_KEYS_SIZE];
 extern int game_key_count;
@@ -115,6 +119,18 @@ inline constexpr int is_corner[120] = {
 };
 // clang-format on
 
+// A square's bit in occupied, and back.
+constexpr int bit_index(int sq) { return (sq + (sq & 7)) >> 1; }
+constexpr int square_of_bit(int bit) { return bit + (bit & ~7); }
+constexpr uint64_t square_bit(int sq) { return uint64_t(1) << bit_index(sq); }
+
+// The squares along each line from each square to the edge, by the index of
+// the line step in queen_dirs (below) and the square's bit; and how many.
+struct LineRays {
+    uint64_t squares[8][64];
+    uint8_t length[8][64];
+};
+
 // FEN placement index (a8 first) to square.
 constexpr int fen_square_of(int i) { return (7 - i / 8) * 16 + i % 8; }
 
@@ -130,6 +146,52 @@ extern int8_t ray_dir[120][120];
 inline constexpr int queen_dirs[9] = {-1, 1, 16, -16, 15, 17, -15, -17, 0};
 
 inline constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 1 0";
+
+constexpr LineRays make_line_rays()
+{
+    LineRays rays{};
+    for (int dir = 0; dir < 8; dir++) {
+        for (int sq = 0; sq < 120; sq++) {
+            if (!on_board(sq))
+                continue;
+            for (int to = sq + queen_dirs[dir]; to >= 0 && on_board(to); to += queen_dirs[dir]) {
+                rays.squares[dir][bit_index(sq)] |= square_bit(to);
+                rays.length[dir][bit_index(sq)]++;
+            }
+        }
+    }
+    return rays;
+}
+
+inline constexpr LineRays LINE_RAYS = make_line_rays();
+
+// A line step's index in queen_dirs, by the step plus 17.
+struct LineIndex {
+    int8_t by_step[35];
+};
+
+constexpr LineIndex make_line_index()
+{
+    LineIndex index{};
+    for (int dir = 0; dir < 8; dir++)
+        index.by_step[queen_dirs[dir] + 17] = int8_t(dir);
+    return index;
+}
+
+inline constexpr LineIndex LINE_INDEX = make_line_index();
+
+constexpr int line_index(int step) { return LINE_INDEX.by_step[step + 17]; }
+
+// The first occupied square from sq along a line step, or -1 when the line
+// runs empty to the edge. Bits grow with the square, so a step up the board
+// meets the lowest bit of the line's pieces first, a step down the highest.
+inline int first_piece_on_line(int sq, int step)
+{
+    const uint64_t pieces = occupied & LINE_RAYS.squares[line_index(step)][bit_index(sq)];
+    if (pieces == 0)
+        return -1;
+    return square_of_bit(step > 0 ? __builtin_ctzll(pieces) : 63 - __builtin_clzll(pieces));
+}
 
 uint64_t random64();
 void init_tables();

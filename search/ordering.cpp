@@ -72,6 +72,12 @@ void pick_best(int start, Move* moves, int count)
     moves[start] = chosen;
 }
 
+void make_order_keys(const Move* moves, int32_t* keys, int count)
+{
+    for (int i = 0; i < count; i++)
+        keys[i] = order_key(moves[i].score, i);
+}
+
 void record_cutoff(Move move, int depth)
 {
     killer2[ply] = killer1[ply];

@@ -37,14 +37,19 @@ static bool delta_prunes(const Move& move, int16_t stand_pat, int16_t alpha)
 
 int16_t quiesce(int16_t alpha, int16_t beta)
 {
+    return quiesce_node(alpha, beta, side_in_check(side_to_move));
+}
+
+int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
+{
     if (polled_out_of_time())
         return ABORT_SCORE;
     if (ply > MAX_PLY - 1)
         return int16_t(evaluate());
 
-    int in_check = side_in_check(side_to_move);
     int16_t stand_pat = 0;
     Move list[MOVE_LIST_SIZE];
+    int32_t keys[MOVE_LIST_SIZE];
     int count;
     if (in_check) {
         // No stand pat in check: the side must find an evasion or be mated.
@@ -58,17 +63,21 @@ int16_t quiesce(int16_t alpha, int16_t beta)
         count = gen_captures(list);
     }
     score_captures(list, count);
+    make_order_keys(list, keys, count);
 
+    const CheckFacts check = in_check ? find_checks() : CheckFacts{0, 0, 0};
     int legal_count = 0;
     for (int i = 0; i < count; i++) {
-        pick_best(i, list, count);
+        pick_next(i, list, keys, count);
         Move move = list[i];
         if (!in_check && delta_prunes(move, stand_pat, alpha))
+            continue;
+        if (in_check && !may_answer_check(move, check))
             continue;
         if (!make_move(move, in_check))
             continue;
         node_count++;
-        int16_t v = int16_t(-quiesce(int16_t(-beta), int16_t(-alpha)));
+        int16_t v = int16_t(-quiesce_node(int16_t(-beta), int16_t(-alpha), gives_check(move)));
         unmake_move(move);
         if (is_abort(v))
             return ABORT_SCORE;

@@ -47,7 +47,7 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
         Move move = list[i];
         if (!make_move(move, in_check))
             continue;
-        bool gives_check = is_attacked(side_to_move ^ 1, king_square[side_to_move]);
+        bool gives_check = ::gives_check(move);
         uint8_t child_last_to = (move.flags & CAPTURE) ? move.to : NO_RECAPTURE;
         int16_t v = search_root_move(depth, alpha, beta, legal_count == 0, gives_check, child_last_to);
         unmake_move(move);
@@ -71,7 +71,8 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
     return alpha;
 }
 
-static void clear_search_tables()
+// Kept out of line so that a profile can tell the clearing from the search.
+[[gnu::noinline]] static void clear_search_tables()
 {
     for (auto& row : pv_table)
         for (Move& move : row)

@@ -108,7 +108,7 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
     if (in_check)
         depth++;
     else if (depth < 1)
-        return quiesce(alpha, beta);
+        return quiesce_node(alpha, beta, false);
 
     uint32_t slot = hash_slot(hash_key);
     ProbeResult probe = probe_hash(slot, depth, alpha, beta);
@@ -125,7 +125,7 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
         if (s >= beta) {
             depth -= 4;
             if (depth <= 0)
-                return quiesce(alpha, beta);
+                return quiesce_node(alpha, beta, false);
         } else if (s < MATE_THREAT) {
             depth++;
             threat = true;
@@ -133,28 +133,36 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
     }
 
     Move list[MOVE_LIST_SIZE];
+    int32_t keys[MOVE_LIST_SIZE];
     int count = gen_moves(list);
     SquarePair hashed = hash_move(slot);
     order_moves(hashed.from, hashed.to, list, count);
+    make_order_keys(list, keys, count);
 
     Futility futility = {false, 0, 0};
     if (!in_check && !threat)
         futility = {true, lazy_eval(alpha, beta), futility_margin(depth)};
     bool lmr_ok = depth > 1 && !in_check;
+    const CheckFacts check = in_check ? find_checks() : CheckFacts{0, 0, 0};
     uint8_t bound = BOUND_UPPER;
     bool pv_found = false;
     int16_t legal_count = 0;
     Move best = {0, 0, 0, 0};
 
     for (int i = 0; i < count; i++) {
-        pick_best(i, list, count);
+        pick_next(i, list, keys, count);
         Move move = list[i];
         int victim = piece_value[board[move.to].kind];
+        if (in_check && !may_answer_check(move, check))
+            continue;
         if (!make_move(move, in_check))
             continue;
         legal_count++;
         node_count++;
-        bool gives_check = is_attacked(side_to_move ^ 1, king_square[side_to_move]);
+        bool gives_check = ::gives_check(move);
+        // Only a child that searches on probes the table; quiescence does not.
+        if (depth > 1 || gives_check)
+            prefetch_slot();
 
         int ext = extension(move, in_check || gives_check, last_to);
         uint8_t child_last_to = (move.flags & CAPTURE) ? move.to : NO_RECAPTURE;

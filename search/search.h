@@ -2,6 +2,8 @@
 // root search and iterative deepening.
 #pragma once
 
+#include <cstring>
+
 #include "movegen/movegen.h"
 
 // --- transposition table ---------------------------------------------------
@@ -21,7 +23,8 @@ static_assert(sizeof(HashEntry) == 16, "four entries to a cache line");
 constexpr uint32_t HASH_ENTRIES = 1u << 22;
 constexpr uint32_t HASH_MASK = HASH_ENTRIES - 1;
 
-extern HashEntry hash_table[HASH_ENTRIES];
+// Aligned so that an entry never straddles two cache lines.
+alignas(64) extern HashEntry hash_table[HASH_ENTRIES];
 
 struct SquarePair {
     uint8_t from;
@@ -35,6 +38,9 @@ struct ProbeResult {
 
 void clear_hash();
 inline uint32_t hash_slot(uint64_t key) { return uint32_t(key) & HASH_MASK; }
+// Asks for the slot of the position just reached, so that its probe, a few
+// steps later, finds the entry in the cache.
+inline void prefetch_slot() { __builtin_prefetch(&hash_table[hash_slot(hash_key)]); }
 ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta);
 SquarePair hash_move(uint32_t slot);
 SquarePair slot_move(uint32_t slot);
@@ -53,6 +59,54 @@ void order_moves(uint8_t hash_from, uint8_t hash_to, Move* moves, int count);
 void score_captures(Move* moves, int count);
 void pick_best(int start, Move* moves, int count);
 void record_cutoff(Move move, int depth);
+// What pick_best does, on scores kept beside the list as keys that also
+// carry each move's place: make_order_keys after the scores are set, then
+// pick_next for each place in turn.
+void make_order_keys(const Move* moves, int32_t* keys, int count);
+
+// The low half of a key holds 0xFFFF less the move's place, so that among
+// equal scores the move listed first has the larger key.
+constexpr int32_t PLACE_MASK = 0xFFFF;
+
+inline int32_t order_key(int16_t score, int place) { return int32_t(score) * 65536 + (PLACE_MASK - place); }
+
+// Four keys at a time; the compiler turns this into vector code where the
+// machine has it and into plain code where not.
+typedef int32_t FourKeys __attribute__((vector_size(16)));
+
+inline int32_t largest_key(const int32_t* keys, int start, int count)
+{
+    int32_t best = keys[start];
+    int i = start + 1;
+    if (count - i >= 4) {
+        FourKeys most;
+        std::memcpy(&most, keys + i, sizeof most);
+        for (i += 4; i + 4 <= count; i += 4) {
+            FourKeys next;
+            std::memcpy(&next, keys + i, sizeof next);
+            most = next > most ? next : most;
+        }
+        for (int lane = 0; lane < 4; lane++)
+            best = most[lane] > best ? most[lane] : best;
+    }
+    for (; i < count; i++)
+        best = keys[i] > best ? keys[i] : best;
+    return best;
+}
+
+// The same choice and the same swap as pick_best: the largest key is the
+// first of the best moves, and the move it displaces takes over its place.
+inline void pick_next(int start, Move* moves, int32_t* keys, int count)
+{
+    const int32_t best_key = largest_key(keys, start, count);
+    const int best = PLACE_MASK - (best_key & PLACE_MASK);
+    if (best == start)
+        return;
+    Move chosen = moves[best];
+    moves[best] = moves[start];
+    moves[start] = chosen;
+    keys[best] = order_key(moves[best].score, best);
+}
 
 // --- principal variation and counters -------------------------------------------
 
@@ -83,6 +137,9 @@ bool out_of_time();
 bool polled_out_of_time();
 int16_t lazy_eval(int16_t alpha, int16_t beta);
 int16_t quiesce(int16_t alpha, int16_t beta);
+// The same, for a caller that already knows whether the side to move is in
+// check.
+int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check);
 int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow_null, uint8_t last_to);
 int16_t search_root(int depth, int16_t alpha, int16_t beta);
 

@@ -4,9 +4,10 @@
 
 #include "search/search.h"
 
-HashEntry hash_table[HASH_ENTRIES];
+alignas(64) HashEntry hash_table[HASH_ENTRIES];
 
-void clear_hash() { std::memset(hash_table, 0, sizeof hash_table); }
+// Kept out of line so that a profile can tell the clearing from the search.
+[[gnu::noinline]] void clear_hash() { std::memset(hash_table, 0, sizeof hash_table); }
 
 ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta)
 {
