@@ -10,25 +10,9 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "search_support.h"
 
 namespace {
-
-void set_up_position(const char* fen)
-{
-    static bool tables_ready = false;
-    if (!tables_ready) {
-        init_tables();
-        tables_ready = true;
-    }
-    set_fen(fen);
-}
-
-std::string move_text(const Move& move)
-{
-    const char text[] = {char('a' + file_of(move.from)), char('1' + rank_of(move.from)),
-                         char('a' + file_of(move.to)), char('1' + rank_of(move.to)), 0};
-    return text;
-}
 
 uint64_t occupied_by_board()
 {

@@ -9,22 +9,6 @@ namespace {
 
 class RootWindow : public SearchTest {};
 
-bool is_legal_here(const Move& best)
-{
-    int in_check = side_in_check(side_to_move);
-    Move list[MOVE_LIST_SIZE];
-    int count = gen_moves(list);
-    for (int i = 0; i < count; i++) {
-        if (list[i].from != best.from || list[i].to != best.to || list[i].flags != best.flags)
-            continue;
-        if (make_move(list[i], in_check)) {
-            unmake_move(list[i]);
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST_F(RootWindow, ASideTenThousandDownStillMoves)
 {
     const char* positions[] = {

@@ -12,6 +12,7 @@
 
 #include "driver/clock.h"
 #include "position/position.h"
+#include "position_check.h"
 #include "search/search.h"
 
 inline void set_up_position(const char* fen)
@@ -54,43 +55,6 @@ inline std::string move_text(const Move& move)
     else if (move.flags & PROMO_FLAGS)
         text[4] = 'n';
     return text;
-}
-
-// Everything a search must give back; the order of the piece lists may
-// change through a capture and its unmake, so slots are left out.
-struct PositionRecord {
-    uint8_t kind[120];
-    uint8_t color[120];
-    uint8_t mask[120];
-    StateSnapshot state;
-    int side;
-    int ply;
-    int key_count;
-};
-
-inline PositionRecord record_position()
-{
-    PositionRecord r;
-    for (int sq = 0; sq < 120; sq++) {
-        r.kind[sq] = board[sq].kind;
-        r.color[sq] = board[sq].color;
-        r.mask[sq] = board[sq].mask;
-    }
-    r.state = live_state;
-    r.state.captured = 0;  // carries no meaning in the live record
-    r.side = side_to_move;
-    r.ply = ply;
-    r.key_count = game_key_count;
-    return r;
-}
-
-inline bool same_position(const PositionRecord& a, const PositionRecord& b)
-{
-    return std::memcmp(a.kind, b.kind, sizeof a.kind) == 0 &&
-           std::memcmp(a.color, b.color, sizeof a.color) == 0 &&
-           std::memcmp(a.mask, b.mask, sizeof a.mask) == 0 &&
-           std::memcmp(&a.state, &b.state, sizeof a.state) == 0 && a.side == b.side && a.ply == b.ply &&
-           a.key_count == b.key_count;
 }
 
 // Searches by depth alone with the clock standing still. Searches called

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine_output.h"
 #include "eval/eval.h"
 #include "search_support.h"
 
@@ -25,15 +26,6 @@ void play(const char* text)
     Move move = find_move(text);
     ASSERT_TRUE(make_move(move, side_in_check(side_to_move)));
     ply = 0;
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 struct ReportLine {

@@ -13,70 +13,13 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "tests/position_check.h"
 
 namespace {
 
 constexpr size_t LONGEST_TEXT = 1024;
 // Clock readings a search may take: a few iterations in most positions.
 constexpr double SEARCH_BUDGET_MS = 40;
-
-bool is_legal(const Move& best)
-{
-    int in_check = side_in_check(side_to_move);
-    Move list[MOVE_LIST_SIZE];
-    int count = gen_moves(list);
-    for (int i = 0; i < count; i++) {
-        const Move& move = list[i];
-        if (move.from != best.from || move.to != best.to || move.flags != best.flags)
-            continue;
-        if (make_move(move, in_check)) {
-            unmake_move(move);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool has_legal_move()
-{
-    int in_check = side_in_check(side_to_move);
-    Move list[MOVE_LIST_SIZE];
-    int count = gen_moves(list);
-    for (int i = 0; i < count; i++) {
-        if (make_move(list[i], in_check)) {
-            unmake_move(list[i]);
-            return true;
-        }
-    }
-    return false;
-}
-
-// What a search must give back. Piece-list order, and with it the slots,
-// may change through a capture and its unmake.
-struct PositionRecord {
-    uint8_t kind[120];
-    uint8_t color[120];
-    uint8_t mask[120];
-    StateSnapshot state;
-    int side;
-    int key_count;
-};
-
-PositionRecord record_position()
-{
-    PositionRecord r;
-    std::memset(&r, 0, sizeof r);
-    for (int sq = 0; sq < 120; sq++) {
-        r.kind[sq] = board[sq].kind;
-        r.color[sq] = board[sq].color;
-        r.mask[sq] = board[sq].mask;
-    }
-    r.state = live_state;
-    r.state.captured = 0;  // carries no meaning in the live record
-    r.side = side_to_move;
-    r.key_count = game_key_count;
-    return r;
-}
 
 void search_briefly()
 {
@@ -88,10 +31,10 @@ void search_briefly()
 
     Move best = think();
     PositionRecord after = record_position();
-    if (std::memcmp(&before, &after, sizeof before) != 0 || ply != 0)
+    if (!same_position(before, after) || ply != 0)
         fail("the search did not give the position back");
     check_position();
-    if (has_legal_move() && !is_legal(best))
+    if (has_legal_move() && !is_legal_here(best))
         fail("the search answered with no legal move");
 }
 
@@ -99,9 +42,7 @@ void search_briefly()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    silence_engine_output();
-    init_tables();
-    check_forgetting_clears();
+    prepare_engine_for_fuzzing();
     return 0;
 }
 

@@ -106,3 +106,11 @@ inline void silence_engine_output()
     if (!std::freopen("/dev/null", "w", stdout))
         std::abort();
 }
+
+// Once per fuzzing process, before the first input.
+inline void prepare_engine_for_fuzzing()
+{
+    silence_engine_output();
+    init_tables();
+    check_forgetting_clears();
+}

@@ -50,9 +50,7 @@ void take_turn()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    silence_engine_output();
-    init_tables();
-    check_forgetting_clears();
+    prepare_engine_for_fuzzing();
     return 0;
 }
 
