@@ -1,6 +1,8 @@
 // Pseudo-legal move lists. Moves come out in piece-list slot order, then
 // castling, then en passant; the search keeps equal moves in list order, so
 // this order decides which of two equal moves is tried first.
+#include <cstring>
+
 #include "movegen/movegen.h"
 
 namespace {
@@ -14,12 +16,24 @@ struct MoveWriter {
     Move* end;
 };
 
-inline void append(MoveWriter& out, int from, int to, int flags)
+// No piece has more moves than a queen in the open: while that many places
+// are left, a piece's moves are written without looking for the end.
+constexpr int MOST_MOVES_OF_ONE_PIECE = 27;
+
+// Away from the end a move goes in as one 8-byte store: squares, a zero
+// score and the flags, and two bytes of the next place, which the next move
+// overwrites or nobody reads.
+template <bool BOUNDED> inline void append(MoveWriter& out, int from, int to, int flags)
 {
-    if (out.next < out.end) {
+    if (BOUNDED) {
+        if (out.next >= out.end)
+            return;
         *out.next = Move{uint8_t(from), uint8_t(to), 0, uint16_t(flags)};
-        out.next++;
+    } else {
+        const uint64_t word = uint64_t(from) | uint64_t(to) << 8 | uint64_t(flags) << 32;
+        std::memcpy(static_cast<void*>(out.next), &word, sizeof word);
     }
+    out.next++;
 }
 
 // A colour's bit in a cell's mask.
@@ -30,87 +44,118 @@ constexpr int BISHOP_STEPS[4] = {15, 17, -15, -17};
 constexpr int KNIGHT_STEPS[8] = {14, 31, 33, 18, -14, -31, -33, -18};
 constexpr int KING_STEPS[8] = {-1, 1, 16, -16, 15, 17, -15, -17};
 
-void gen_promotions(MoveWriter& out, int sq, int side, int with_knight)
+template <bool BOUNDED> void gen_promotions(MoveWriter& out, int sq, int side, int with_knight)
 {
     for (int j = 0; j < 3; j++) {
         int t = sq + pawn_steps[side][j];
         if (!on_board(t) || board[t].color != pawn_target_color[side][j])
             continue;
         int capture = capture_flag[board[t].color];
-        append(out, sq, t, capture | PROMO_Q);
+        append<BOUNDED>(out, sq, t, capture | PROMO_Q);
         if (with_knight)
-            append(out, sq, t, capture | PROMO_N);
+            append<BOUNDED>(out, sq, t, capture | PROMO_N);
     }
 }
 
-inline void gen_pawn_captures(MoveWriter& out, int sq, int side)
+template <bool BOUNDED> inline void gen_pawn_captures(MoveWriter& out, int sq, int side)
 {
     const int enemy = color_bit(side ^ 1);
     const int left = sq + pawn_steps[side][0];
     if (on_board(left) && (board[left].mask & enemy))
-        append(out, sq, left, CAPTURE);
+        append<BOUNDED>(out, sq, left, CAPTURE);
     const int right = sq + pawn_steps[side][1];
     if (on_board(right) && (board[right].mask & enemy))
-        append(out, sq, right, CAPTURE);
+        append<BOUNDED>(out, sq, right, CAPTURE);
 }
 
-inline void gen_pawn_pushes(MoveWriter& out, int sq, int side)
+template <bool BOUNDED> inline void gen_pawn_pushes(MoveWriter& out, int sq, int side)
 {
     int push = pawn_steps[side][2];
     int t = sq + push;
     if (!on_board(t) || board[t].mask != 0)
         return;
-    append(out, sq, t, 0);
+    append<BOUNDED>(out, sq, t, 0);
     if (rank_of(t) == double_push_rank[side] && board[t + push].mask == 0)
-        append(out, sq, t + push, DOUBLE_PUSH);
+        append<BOUNDED>(out, sq, t + push, DOUBLE_PUSH);
 }
 
 // A slider's line runs over empty squares to the first piece: an own piece
 // gives nothing, an opponent's piece is the last move of the line.
-template <int STEPS> inline void gen_slides(MoveWriter& out, int sq, int side, const int (&steps)[STEPS])
+template <bool BOUNDED, int STEPS>
+inline void gen_slides(MoveWriter& out, int sq, int side, const int (&steps)[STEPS])
 {
     const int enemy = color_bit(side ^ 1);
     for (int i = 0; i < STEPS; i++) {
         int t = sq + steps[i];
         while (on_board(t) && board[t].mask == 0) {
-            append(out, sq, t, 0);
+            append<BOUNDED>(out, sq, t, 0);
             t += steps[i];
         }
         if (on_board(t) && (board[t].mask & enemy))
-            append(out, sq, t, CAPTURE);
+            append<BOUNDED>(out, sq, t, CAPTURE);
     }
 }
 
-template <int STEPS>
+template <bool BOUNDED, int STEPS>
 inline void gen_slide_captures(MoveWriter& out, int sq, int side, const int (&steps)[STEPS])
 {
     const int enemy = color_bit(side ^ 1);
     for (int i = 0; i < STEPS; i++) {
         const int t = first_piece_on_line(sq, steps[i]);
         if (t >= 0 && (board[t].mask & enemy))
-            append(out, sq, t, CAPTURE);
+            append<BOUNDED>(out, sq, t, CAPTURE);
     }
 }
 
-template <int STEPS> inline void gen_steps(MoveWriter& out, int sq, int side, const int (&steps)[STEPS])
+template <bool BOUNDED, int STEPS>
+inline void gen_steps(MoveWriter& out, int sq, int side, const int (&steps)[STEPS])
 {
     const int own = color_bit(side);
     for (int i = 0; i < STEPS; i++) {
         const int t = sq + steps[i];
         if (on_board(t) && !(board[t].mask & own))
-            append(out, sq, t, board[t].mask ? CAPTURE : 0);
+            append<BOUNDED>(out, sq, t, board[t].mask ? CAPTURE : 0);
     }
 }
 
-template <int STEPS>
+template <bool BOUNDED, int STEPS>
 inline void gen_step_captures(MoveWriter& out, int sq, int side, const int (&steps)[STEPS])
 {
     const int enemy = color_bit(side ^ 1);
     for (int i = 0; i < STEPS; i++) {
         const int t = sq + steps[i];
         if (on_board(t) && (board[t].mask & enemy))
-            append(out, sq, t, CAPTURE);
+            append<BOUNDED>(out, sq, t, CAPTURE);
     }
+}
+
+template <bool BOUNDED> inline void gen_piece_moves(MoveWriter& out, int sq, int side)
+{
+    switch (board[sq].kind) {
+    case PAWN:
+        if (rank_of(sq) == promotion_rank[side]) {
+            gen_promotions<BOUNDED>(out, sq, side, 1);
+        } else {
+            gen_pawn_captures<BOUNDED>(out, sq, side);
+            gen_pawn_pushes<BOUNDED>(out, sq, side);
+        }
+        break;
+    case KNIGHT: gen_steps<BOUNDED>(out, sq, side, KNIGHT_STEPS); break;
+    case KING: gen_steps<BOUNDED>(out, sq, side, KING_STEPS); break;
+    case BISHOP: gen_slides<BOUNDED>(out, sq, side, BISHOP_STEPS); break;
+    case ROOK: gen_slides<BOUNDED>(out, sq, side, ROOK_STEPS); break;
+    case QUEEN:
+        gen_slides<BOUNDED>(out, sq, side, ROOK_STEPS);
+        gen_slides<BOUNDED>(out, sq, side, BISHOP_STEPS);
+        break;
+    }
+}
+
+// Near the end of the list, where only hand-made positions go, each move
+// looks for the end before it is written.
+[[gnu::noinline]] void gen_piece_moves_near_end(MoveWriter& out, int sq, int side)
+{
+    gen_piece_moves<true>(out, sq, side);
 }
 
 // The squares between king and rook must be empty; whether king and rook
@@ -120,16 +165,16 @@ void gen_castling(MoveWriter& out, int side)
 {
     if (side == WHITE) {
         if ((castle_rights & CASTLE_WK) && board[F1].kind == NONE && board[G1].kind == NONE)
-            append(out, E1, G1, CASTLE_WK);
+            append<true>(out, E1, G1, CASTLE_WK);
         if ((castle_rights & CASTLE_WQ) && board[B1].kind == NONE && board[C1].kind == NONE &&
             board[D1].kind == NONE)
-            append(out, E1, C1, CASTLE_WQ);
+            append<true>(out, E1, C1, CASTLE_WQ);
     } else {
         if ((castle_rights & CASTLE_BK) && board[F8].kind == NONE && board[G8].kind == NONE)
-            append(out, E8, G8, CASTLE_BK);
+            append<true>(out, E8, G8, CASTLE_BK);
         if ((castle_rights & CASTLE_BQ) && board[B8].kind == NONE && board[C8].kind == NONE &&
             board[D8].kind == NONE)
-            append(out, E8, C8, CASTLE_BQ);
+            append<true>(out, E8, C8, CASTLE_BQ);
     }
 }
 
@@ -140,7 +185,7 @@ void gen_en_passant(MoveWriter& out, int side)
     for (int j = 0; j < 2; j++) {
         int f = ep_square - pawn_steps[side][j];
         if (on_board(f) && board[f].kind == PAWN && board[f].color == side)
-            append(out, f, ep_square, EN_PASSANT);
+            append<true>(out, f, ep_square, EN_PASSANT);
     }
 }
 
@@ -152,30 +197,20 @@ int gen_moves(Move* list)
     MoveWriter out = {list, list + MOVE_LIST_SIZE};
     for (int i = 0; i < piece_count[side]; i++) {
         const int sq = piece_list[side][i];
-        switch (board[sq].kind) {
-        case PAWN:
-            if (rank_of(sq) == promotion_rank[side]) {
-                gen_promotions(out, sq, side, 1);
-            } else {
-                gen_pawn_captures(out, sq, side);
-                gen_pawn_pushes(out, sq, side);
-            }
-            break;
-        case KNIGHT: gen_steps(out, sq, side, KNIGHT_STEPS); break;
-        case KING: gen_steps(out, sq, side, KING_STEPS); break;
-        case BISHOP: gen_slides(out, sq, side, BISHOP_STEPS); break;
-        case ROOK: gen_slides(out, sq, side, ROOK_STEPS); break;
-        case QUEEN:
-            gen_slides(out, sq, side, ROOK_STEPS);
-            gen_slides(out, sq, side, BISHOP_STEPS);
-            break;
-        }
+        if (out.end - out.next > MOST_MOVES_OF_ONE_PIECE)
+            gen_piece_moves<false>(out, sq, side);
+        else
+            gen_piece_moves_near_end(out, sq, side);
     }
     if (castle_rights & CASTLE_FLAGS)
         gen_castling(out, side);
     gen_en_passant(out, side);
     return int(out.next - list);
 }
+
+// A piece takes on at most eight squares, so even a full piece list cannot
+// fill a list with captures.
+static_assert(PIECE_LIST_SIZE * 8 + 2 + MOST_MOVES_OF_ONE_PIECE < MOVE_LIST_SIZE, "captures always fit");
 
 int gen_captures(Move* list)
 {
@@ -186,17 +221,17 @@ int gen_captures(Move* list)
         switch (board[sq].kind) {
         case PAWN:
             if (rank_of(sq) == promotion_rank[side])
-                gen_promotions(out, sq, side, 0);
+                gen_promotions<false>(out, sq, side, 0);
             else
-                gen_pawn_captures(out, sq, side);
+                gen_pawn_captures<false>(out, sq, side);
             break;
-        case KNIGHT: gen_step_captures(out, sq, side, KNIGHT_STEPS); break;
-        case KING: gen_step_captures(out, sq, side, KING_STEPS); break;
-        case BISHOP: gen_slide_captures(out, sq, side, BISHOP_STEPS); break;
-        case ROOK: gen_slide_captures(out, sq, side, ROOK_STEPS); break;
+        case KNIGHT: gen_step_captures<false>(out, sq, side, KNIGHT_STEPS); break;
+        case KING: gen_step_captures<false>(out, sq, side, KING_STEPS); break;
+        case BISHOP: gen_slide_captures<false>(out, sq, side, BISHOP_STEPS); break;
+        case ROOK: gen_slide_captures<false>(out, sq, side, ROOK_STEPS); break;
         case QUEEN:
-            gen_slide_captures(out, sq, side, ROOK_STEPS);
-            gen_slide_captures(out, sq, side, BISHOP_STEPS);
+            gen_slide_captures<false>(out, sq, side, ROOK_STEPS);
+            gen_slide_captures<false>(out, sq, side, BISHOP_STEPS);
             break;
         }
     }
