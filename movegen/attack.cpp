@@ -137,10 +137,12 @@ int is_attacked(int by_color, int sq)
            attacked_on_line(sq, -17, by_bit, BISHOP_NEAR, BISHOP_FAR);
 }
 
-int gives_check(Move move)
+namespace {
+
+// Whether mover's move, already on the board, checks the other king.
+inline int checks_after_move(Move move, int mover)
 {
-    const int mover = side_to_move ^ 1;
-    const int king = king_square[side_to_move];
+    const int king = king_square[mover ^ 1];
     // Castling moves a second piece and en passant empties a second square:
     // both can open lines the two tests below do not look along.
     if (move.flags & (CASTLE_FLAGS | EN_PASSANT))
@@ -151,6 +153,54 @@ int gives_check(Move move)
     // the mover's sliders and the king.
     const int d = ray_dir[king][move.from];
     return d != 0 && slider_behind(king, d, mover);
+}
+
+// Not in check, a piece other than the king that leaves its square opens
+// at most the line from its king through that square.
+inline int shielded_after_move(Move move, int side)
+{
+    // Nothing lies beyond a corner, so a piece there shields its king from
+    // nothing.
+    if (is_corner[move.from])
+        return 1;
+    const int king = king_square[side];
+    const int d = ray_dir[king][move.from];
+    return d == 0 || !slider_behind(king, d, side ^ 1);
+}
+
+}  // namespace
+
+int gives_check(Move move) { return checks_after_move(move, side_to_move ^ 1); }
+
+MoveProbe probe_move(Move move)
+{
+    const int side = side_to_move;
+    const BoardCell moved = board[move.from];
+    const BoardCell taken = board[move.to];
+    const uint64_t occupied_before = occupied;
+    board[move.to] = moved;
+    board[move.from] = EMPTY_CELL;
+    occupied = (occupied & ~square_bit(move.from)) | square_bit(move.to);
+    MoveProbe probe = {shielded_after_move(move, side) != 0, false};
+    if (probe.legal)
+        probe.gives_check = checks_after_move(move, side) != 0;
+    board[move.from] = moved;
+    board[move.to] = taken;
+    occupied = occupied_before;
+    return probe;
+}
+
+void reorder_as_if_taken_back(Move move)
+{
+    if (!(move.flags & CAPTURE))
+        return;
+    const int opp = side_to_move ^ 1;
+    const int last = piece_list[opp][piece_count[opp] - 1];
+    const uint8_t slot = board[move.to].slot;
+    board[last].slot = slot;
+    piece_list[opp][slot] = uint8_t(last);
+    board[move.to].slot = uint8_t(piece_count[opp] - 1);
+    piece_list[opp][piece_count[opp] - 1] = move.to;
 }
 
 CheckFacts find_checks()
@@ -183,19 +233,10 @@ bool may_answer_check(Move move, const CheckFacts& check)
 
 int king_safe_after_move(Move move, int side, int in_check)
 {
-    const int opp = side ^ 1;
-    const int king = king_square[side];
     // A king that moved, a king that was in check, and an en-passant capture,
     // which empties a second square that may sit on another line to the king,
     // all need the whole attack test.
     if (in_check || board[move.to].kind == KING || (move.flags & EN_PASSANT))
-        return !is_attacked(opp, king);
-    // Nothing lies beyond a corner, so a piece there shields its king from
-    // nothing.
-    if (is_corner[move.from])
-        return 1;
-    const int d = ray_dir[king][move.from];
-    if (d == 0)
-        return 1;
-    return !slider_behind(king, d, opp);
+        return !is_attacked(side ^ 1, king_square[side]);
+    return shielded_after_move(move, side);
 }

@@ -64,6 +64,20 @@ int king_safe_after_move(Move move, int side, int in_check);
 // only where the move can have opened or made an attack.
 int gives_check(Move move);
 
+// What playing a move would tell, found without playing it: whether it is
+// legal and whether it checks. Only for a side not in check and a move that
+// is not the king's, not castling, not en passant and not a promotion: the
+// search passes such moves over unplayed when they cannot matter.
+struct MoveProbe {
+    bool legal;
+    bool gives_check;
+};
+MoveProbe probe_move(Move move);
+
+// Playing a capture and taking it back leaves the taken piece last in its
+// side's list; a capture only probed must leave the lists the same way.
+void reorder_as_if_taken_back(Move move);
+
 // For the side to move, in check: the square of the checking piece and the
 // line step from the king towards it (0 for a knight or a pawn), or a count
 // of two when two pieces check.

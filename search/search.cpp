@@ -63,6 +63,30 @@ static bool futility_exempt(const Move& move, bool gives_check, int victim, cons
     return (move.flags & PROMO_FLAGS) != 0;
 }
 
+// A move futility would drop once played, unless it turned out to check:
+// such a move is probed instead of played, for dropping it takes it back
+// unsearched and leaves nothing behind but the count of nodes and the order
+// of a piece list, which the probe settles too. The moves that need the
+// whole play to be judged (the king's, castling, en passant) are played.
+static bool droppable_unplayed(const Move& move, int victim, const Futility& futility, int16_t alpha,
+                               uint32_t slot, uint8_t last_to)
+{
+    if (futility.margin > PRUNING_MARGIN_LIMIT)
+        return false;
+    if ((move.flags & (CASTLE_FLAGS | EN_PASSANT | PROMO_FLAGS)) || board[move.from].kind == KING)
+        return false;
+    if (victim + futility.margin + futility.stand_pat >= alpha)
+        return false;
+    SquarePair stored = slot_move(slot);
+    if (move.from == stored.from && move.to == stored.to)
+        return false;
+    // What would earn the move an extension once played.
+    const int rank = rank_of(move.to);
+    if (board[move.from].kind == PAWN && (rank == 1 || rank == 6))
+        return false;
+    return !((move.flags & CAPTURE) && move.to == last_to);
+}
+
 // The opponent moves twice: the score of passing, with the null window
 // just below beta.
 static int16_t null_move_score(int depth, int16_t beta, uint8_t last_to)
@@ -155,6 +179,17 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
         int victim = piece_value[board[move.to].kind];
         if (in_check && !may_answer_check(move, check))
             continue;
+        if (futility.on && droppable_unplayed(move, victim, futility, alpha, slot, last_to)) {
+            const MoveProbe probe = probe_move(move);
+            if (!probe.gives_check) {
+                reorder_as_if_taken_back(move);
+                if (probe.legal) {
+                    legal_count++;
+                    node_count++;
+                }
+                continue;
+            }
+        }
         if (!make_move(move, in_check))
             continue;
         legal_count++;
