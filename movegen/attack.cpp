@@ -12,18 +12,11 @@ inline bool holds(int sq, int mask) { return on_board(sq) && board[sq].mask == m
 // (near); beyond it only a slider of the line's kind (far) can reach back.
 inline bool attacked_on_line(int sq, int step, int by_bit, int near, int far)
 {
-    int s = sq + step;
-    if (!on_board(s))
+    const int s = first_piece_on_line(sq, step);
+    if (s < 0)
         return false;
-    int mask = board[s].mask;
-    if (mask != 0)
-        return (mask & by_bit) && (mask & near);
-    for (s += step; on_board(s); s += step) {
-        mask = board[s].mask;
-        if (mask != 0)
-            return (mask & by_bit) && (mask & far);
-    }
-    return false;
+    const int mask = board[s].mask;
+    return (mask & by_bit) && (mask & (s == sq + step ? near : far));
 }
 
 // The sliders that see along a line step; 0 for a value that is no line
@@ -102,11 +95,8 @@ inline bool piece_attacks(int from, int target)
 // sliders of that line.
 inline bool slider_behind(int sq, int step, int by_color)
 {
-    const int sliders = line_sliders(step);
-    int s = sq + step;
-    while (on_board(s) && board[s].mask == 0)
-        s += step;
-    return on_board(s) && board[s].color == by_color && (board[s].mask & sliders);
+    const int s = first_piece_on_line(sq, step);
+    return s >= 0 && board[s].color == by_color && (board[s].mask & line_sliders(step));
 }
 
 }  // namespace

@@ -134,9 +134,12 @@ inline void put_back_taken_piece(int side, int to, int flags)
 inline bool attacked_once_vacated(int by_color, int sq, int vacated)
 {
     const uint8_t mask = board[vacated].mask;
+    const uint64_t occupied_before = occupied;
     board[vacated].mask = 0;
+    occupied &= ~square_bit(vacated);
     const int attacked = is_attacked(by_color, sq);
     board[vacated].mask = mask;
+    occupied = occupied_before;
     return attacked;
 }
 
