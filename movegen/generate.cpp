@@ -2,6 +2,7 @@
 // castling, then en passant; the search keeps equal moves in list order, so
 // this order decides which of two equal moves is tried first.
 #include <cstring>
+#include <utility>
 
 #include "movegen/movegen.h"
 
@@ -39,10 +40,12 @@ template <bool BOUNDED> inline void append(MoveWriter& out, int from, int to, in
 // A colour's bit in a cell's mask.
 inline int color_bit(int color) { return color == WHITE ? MASK_WHITE : MASK_BLACK; }
 
-constexpr int ROOK_STEPS[4] = {-1, 1, 16, -16};
-constexpr int BISHOP_STEPS[4] = {15, 17, -15, -17};
-constexpr int KNIGHT_STEPS[8] = {14, 31, 33, 18, -14, -31, -33, -18};
-constexpr int KING_STEPS[8] = {-1, 1, 16, -16, 15, 17, -15, -17};
+// The steps as types, so that every step is a constant in the code that
+// walks it; the order of each list is the order of the moves.
+using RookSteps = std::integer_sequence<int, -1, 1, 16, -16>;
+using BishopSteps = std::integer_sequence<int, 15, 17, -15, -17>;
+using KnightSteps = std::integer_sequence<int, 14, 31, 33, 18, -14, -31, -33, -18>;
+using KingSteps = std::integer_sequence<int, -1, 1, 16, -16, 15, 17, -15, -17>;
 
 template <bool BOUNDED> void gen_promotions(MoveWriter& out, int sq, int side, int with_knight)
 {
@@ -81,52 +84,64 @@ template <bool BOUNDED> inline void gen_pawn_pushes(MoveWriter& out, int sq, int
 
 // A slider's line runs over empty squares to the first piece: an own piece
 // gives nothing, an opponent's piece is the last move of the line.
-template <bool BOUNDED, int STEPS>
-inline void gen_slides(MoveWriter& out, int sq, int side, const int (&steps)[STEPS])
+template <bool BOUNDED, int STEP> inline void gen_line(MoveWriter& out, int sq, int enemy)
 {
-    const int enemy = color_bit(side ^ 1);
-    for (int i = 0; i < STEPS; i++) {
-        int t = sq + steps[i];
-        while (on_board(t) && board[t].mask == 0) {
-            append<BOUNDED>(out, sq, t, 0);
-            t += steps[i];
-        }
-        if (on_board(t) && (board[t].mask & enemy))
-            append<BOUNDED>(out, sq, t, CAPTURE);
+    int t = sq + STEP;
+    while (on_board(t) && board[t].mask == 0) {
+        append<BOUNDED>(out, sq, t, 0);
+        t += STEP;
     }
+    if (on_board(t) && (board[t].mask & enemy))
+        append<BOUNDED>(out, sq, t, CAPTURE);
 }
 
-template <bool BOUNDED, int STEPS>
-inline void gen_slide_captures(MoveWriter& out, int sq, int side, const int (&steps)[STEPS])
+template <bool BOUNDED, int... STEPS>
+inline void gen_slides(MoveWriter& out, int sq, int side, std::integer_sequence<int, STEPS...>)
 {
     const int enemy = color_bit(side ^ 1);
-    for (int i = 0; i < STEPS; i++) {
-        const int t = first_piece_on_line(sq, steps[i]);
-        if (t >= 0 && (board[t].mask & enemy))
-            append<BOUNDED>(out, sq, t, CAPTURE);
-    }
+    (gen_line<BOUNDED, STEPS>(out, sq, enemy), ...);
 }
 
-template <bool BOUNDED, int STEPS>
-inline void gen_steps(MoveWriter& out, int sq, int side, const int (&steps)[STEPS])
+template <int STEP> inline void gen_line_capture(MoveWriter& out, int sq, int enemy)
+{
+    const int t = first_piece_on_line(sq, STEP);
+    if (t >= 0 && (board[t].mask & enemy))
+        append<false>(out, sq, t, CAPTURE);
+}
+
+template <int... STEPS>
+inline void gen_slide_captures(MoveWriter& out, int sq, int side, std::integer_sequence<int, STEPS...>)
+{
+    const int enemy = color_bit(side ^ 1);
+    (gen_line_capture<STEPS>(out, sq, enemy), ...);
+}
+
+template <bool BOUNDED, int STEP> inline void gen_step(MoveWriter& out, int sq, int own)
+{
+    const int t = sq + STEP;
+    if (on_board(t) && !(board[t].mask & own))
+        append<BOUNDED>(out, sq, t, board[t].mask ? CAPTURE : 0);
+}
+
+template <bool BOUNDED, int... STEPS>
+inline void gen_steps(MoveWriter& out, int sq, int side, std::integer_sequence<int, STEPS...>)
 {
     const int own = color_bit(side);
-    for (int i = 0; i < STEPS; i++) {
-        const int t = sq + steps[i];
-        if (on_board(t) && !(board[t].mask & own))
-            append<BOUNDED>(out, sq, t, board[t].mask ? CAPTURE : 0);
-    }
+    (gen_step<BOUNDED, STEPS>(out, sq, own), ...);
 }
 
-template <bool BOUNDED, int STEPS>
-inline void gen_step_captures(MoveWriter& out, int sq, int side, const int (&steps)[STEPS])
+template <int STEP> inline void gen_step_capture(MoveWriter& out, int sq, int enemy)
+{
+    const int t = sq + STEP;
+    if (on_board(t) && (board[t].mask & enemy))
+        append<false>(out, sq, t, CAPTURE);
+}
+
+template <int... STEPS>
+inline void gen_step_captures(MoveWriter& out, int sq, int side, std::integer_sequence<int, STEPS...>)
 {
     const int enemy = color_bit(side ^ 1);
-    for (int i = 0; i < STEPS; i++) {
-        const int t = sq + steps[i];
-        if (on_board(t) && (board[t].mask & enemy))
-            append<BOUNDED>(out, sq, t, CAPTURE);
-    }
+    (gen_step_capture<STEPS>(out, sq, enemy), ...);
 }
 
 template <bool BOUNDED> inline void gen_piece_moves(MoveWriter& out, int sq, int side)
@@ -140,13 +155,13 @@ template <bool BOUNDED> inline void gen_piece_moves(MoveWriter& out, int sq, int
             gen_pawn_pushes<BOUNDED>(out, sq, side);
         }
         break;
-    case KNIGHT: gen_steps<BOUNDED>(out, sq, side, KNIGHT_STEPS); break;
-    case KING: gen_steps<BOUNDED>(out, sq, side, KING_STEPS); break;
-    case BISHOP: gen_slides<BOUNDED>(out, sq, side, BISHOP_STEPS); break;
-    case ROOK: gen_slides<BOUNDED>(out, sq, side, ROOK_STEPS); break;
+    case KNIGHT: gen_steps<BOUNDED>(out, sq, side, KnightSteps{}); break;
+    case KING: gen_steps<BOUNDED>(out, sq, side, KingSteps{}); break;
+    case BISHOP: gen_slides<BOUNDED>(out, sq, side, BishopSteps{}); break;
+    case ROOK: gen_slides<BOUNDED>(out, sq, side, RookSteps{}); break;
     case QUEEN:
-        gen_slides<BOUNDED>(out, sq, side, ROOK_STEPS);
-        gen_slides<BOUNDED>(out, sq, side, BISHOP_STEPS);
+        gen_slides<BOUNDED>(out, sq, side, RookSteps{});
+        gen_slides<BOUNDED>(out, sq, side, BishopSteps{});
         break;
     }
 }
@@ -225,13 +240,13 @@ int gen_captures(Move* list)
             else
                 gen_pawn_captures<false>(out, sq, side);
             break;
-        case KNIGHT: gen_step_captures<false>(out, sq, side, KNIGHT_STEPS); break;
-        case KING: gen_step_captures<false>(out, sq, side, KING_STEPS); break;
-        case BISHOP: gen_slide_captures<false>(out, sq, side, BISHOP_STEPS); break;
-        case ROOK: gen_slide_captures<false>(out, sq, side, ROOK_STEPS); break;
+        case KNIGHT: gen_step_captures(out, sq, side, KnightSteps{}); break;
+        case KING: gen_step_captures(out, sq, side, KingSteps{}); break;
+        case BISHOP: gen_slide_captures(out, sq, side, BishopSteps{}); break;
+        case ROOK: gen_slide_captures(out, sq, side, RookSteps{}); break;
         case QUEEN:
-            gen_slide_captures<false>(out, sq, side, ROOK_STEPS);
-            gen_slide_captures<false>(out, sq, side, BISHOP_STEPS);
+            gen_slide_captures(out, sq, side, RookSteps{});
+            gen_slide_captures(out, sq, side, BishopSteps{});
             break;
         }
     }
