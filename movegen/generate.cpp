@@ -144,8 +144,9 @@ inline void gen_step_captures(MoveWriter& out, int sq, int side, std::integer_se
     (gen_step_capture<STEPS>(out, sq, enemy), ...);
 }
 
-template <bool BOUNDED> inline void gen_piece_moves(MoveWriter& out, int sq, int side)
+template <bool BOUNDED, int SIDE> inline void gen_piece_moves(MoveWriter& out, int sq)
 {
+    constexpr int side = SIDE;
     switch (board[sq].kind) {
     case PAWN:
         if (rank_of(sq) == promotion_rank[side]) {
@@ -168,9 +169,9 @@ template <bool BOUNDED> inline void gen_piece_moves(MoveWriter& out, int sq, int
 
 // Near the end of the list, where only hand-made positions go, each move
 // looks for the end before it is written.
-[[gnu::noinline]] void gen_piece_moves_near_end(MoveWriter& out, int sq, int side)
+template <int SIDE> [[gnu::noinline]] void gen_piece_moves_near_end(MoveWriter& out, int sq)
 {
-    gen_piece_moves<true>(out, sq, side);
+    gen_piece_moves<true, SIDE>(out, sq);
 }
 
 // The squares between king and rook must be empty; whether king and rook
@@ -206,16 +207,20 @@ void gen_en_passant(MoveWriter& out, int side)
 
 }  // namespace
 
-int gen_moves(Move* list)
+namespace {
+
+// Each side's generators are compiled apart, with the pawns' steps and
+// ranks as constants.
+template <int SIDE> int gen_moves_of(Move* list)
 {
-    const int side = side_to_move;
+    constexpr int side = SIDE;
     MoveWriter out = {list, list + MOVE_LIST_SIZE};
     for (int i = 0; i < piece_count[side]; i++) {
         const int sq = piece_list[side][i];
         if (out.end - out.next > MOST_MOVES_OF_ONE_PIECE)
-            gen_piece_moves<false>(out, sq, side);
+            gen_piece_moves<false, SIDE>(out, sq);
         else
-            gen_piece_moves_near_end(out, sq, side);
+            gen_piece_moves_near_end<SIDE>(out, sq);
     }
     if (castle_rights & CASTLE_FLAGS)
         gen_castling(out, side);
@@ -223,13 +228,22 @@ int gen_moves(Move* list)
     return int(out.next - list);
 }
 
+}  // namespace
+
+int gen_moves(Move* list)
+{
+    return side_to_move == WHITE ? gen_moves_of<WHITE>(list) : gen_moves_of<BLACK>(list);
+}
+
 // A piece takes on at most eight squares, so even a full piece list cannot
 // fill a list with captures.
 static_assert(PIECE_LIST_SIZE * 8 + 2 + MOST_MOVES_OF_ONE_PIECE < MOVE_LIST_SIZE, "captures always fit");
 
-int gen_captures(Move* list)
+namespace {
+
+template <int SIDE> int gen_captures_of(Move* list)
 {
-    const int side = side_to_move;
+    constexpr int side = SIDE;
     MoveWriter out = {list, list + MOVE_LIST_SIZE};
     for (int i = 0; i < piece_count[side]; i++) {
         const int sq = piece_list[side][i];
@@ -252,4 +266,11 @@ int gen_captures(Move* list)
     }
     gen_en_passant(out, side);
     return int(out.next - list);
+}
+
+}  // namespace
+
+int gen_captures(Move* list)
+{
+    return side_to_move == WHITE ? gen_captures_of<WHITE>(list) : gen_captures_of<BLACK>(list);
 }
