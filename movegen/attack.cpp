@@ -101,8 +101,12 @@ inline bool slider_behind(int sq, int step, int by_color)
 
 }  // namespace
 
-int is_attacked(int by_color, int sq)
+namespace {
+
+// Each colour's test compiled apart, with its pawns' direction a constant.
+template <int BY_COLOR> int is_attacked_by(int sq)
 {
+    constexpr int by_color = BY_COLOR;
     const int by_bit = color_bit(by_color);
     const int pawn = by_bit | MASK_PAWN;
     const int behind = by_color == WHITE ? -16 : 16;
@@ -125,6 +129,13 @@ int is_attacked(int by_color, int sq)
            attacked_on_line(sq, 17, by_bit, BISHOP_NEAR, BISHOP_FAR) ||
            attacked_on_line(sq, -15, by_bit, BISHOP_NEAR, BISHOP_FAR) ||
            attacked_on_line(sq, -17, by_bit, BISHOP_NEAR, BISHOP_FAR);
+}
+
+}  // namespace
+
+int is_attacked(int by_color, int sq)
+{
+    return by_color == WHITE ? is_attacked_by<WHITE>(sq) : is_attacked_by<BLACK>(sq);
 }
 
 namespace {
