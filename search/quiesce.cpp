@@ -35,6 +35,34 @@ static bool delta_prunes(const Move& move, int16_t stand_pat, int16_t alpha)
     return piece_value[board[move.to].kind] + stand_pat + 1 < alpha;
 }
 
+// True when a victim ranked higher for ordering is never worth less: then the
+// victims' values fall along the list the picker hands out. The king is left
+// out, for its value is nothing.
+constexpr bool values_follow_victim_order()
+{
+    for (int a = PAWN; a <= QUEEN; a++) {
+        for (int b = PAWN; b <= QUEEN; b++) {
+            bool ranked_higher = victim_value[a] > victim_value[b];
+            if (a != KING && b != KING && ranked_higher && piece_value[a] < piece_value[b])
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(values_follow_victim_order(), "delta pruning stops at the first victim too small");
+
+constexpr int32_t largest_piece_value()
+{
+    int32_t largest = 0;
+    for (int32_t value : piece_value)
+        largest = value > largest ? value : largest;
+    return largest;
+}
+
+// The most any capture can win: when not even that, taken for nothing,
+// reaches alpha, no capture needs to be listed.
+constexpr int32_t LARGEST_VICTIM = largest_piece_value();
+
 int16_t quiesce(int16_t alpha, int16_t beta)
 {
     return quiesce_node(alpha, beta, side_in_check(side_to_move));
@@ -60,6 +88,8 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
             return beta;
         if (stand_pat > alpha)
             alpha = stand_pat;
+        if (LARGEST_VICTIM + stand_pat + 1 < alpha)
+            return alpha;
         count = gen_captures(list);
     }
     score_captures(list, count);
@@ -70,8 +100,14 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
     for (int i = 0; i < count; i++) {
         pick_next(i, list, keys, count);
         Move move = list[i];
-        if (!in_check && delta_prunes(move, stand_pat, alpha))
-            continue;
+        // Moves come out by victim and alpha only rises, so once one victim
+        // is too small every later one is as well. A king taken is listed
+        // first yet counts for nothing, and says nothing about the rest.
+        if (!in_check && delta_prunes(move, stand_pat, alpha)) {
+            if (board[move.to].kind == KING)
+                continue;
+            break;
+        }
         if (in_check && !may_answer_check(move, check))
             continue;
         if (!make_move(move, in_check))
