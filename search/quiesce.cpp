@@ -92,13 +92,14 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
             return alpha;
         count = gen_captures(list);
     }
-    score_captures(list, count);
-    make_order_keys(list, keys, count);
+    int32_t best_key = score_capture_keys(list, keys, count);
 
     const CheckFacts check = in_check ? find_checks() : CheckFacts{0, 0, 0};
     int legal_count = 0;
     for (int i = 0; i < count; i++) {
-        pick_next(i, list, keys, count);
+        if (i > 0)
+            best_key = largest_key(keys, i, count);
+        pick_known(i, list, keys, best_key);
         Move move = list[i];
         // Moves come out by victim and alpha only rises, so once one victim
         // is too small every later one is as well. A king taken is listed

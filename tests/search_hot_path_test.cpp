@@ -1,6 +1,7 @@
 // The quick ways of the search against plain ones written straight from the
 // rules: the quiescence search that stops at the first capture too small,
-// checked against one that looks at every capture.
+// checked against one that looks at every capture, and the scoring that
+// makes the picker's keys as it goes.
 #include <cstring>
 #include <string>
 
@@ -105,6 +106,106 @@ long compare_quiesce_tree(int depth, const std::string& line)
         unmake_move(list[i]);
     }
     return compared;
+}
+
+// The ordering score as the rules give it, test by test.
+int16_t plain_order(const Move& move, uint8_t hash_from, uint8_t hash_to)
+{
+    if (move.from == hash_from && move.to == hash_to)
+        return 12000;
+    if (move.flags & CAPTURE)
+        return int16_t(victim_value[board[move.to].kind] - attacker_rank[board[move.from].kind]);
+    if (move.flags & PROMO_Q)
+        return 1200;
+    if (move.from == killer1[ply].from && move.to == killer1[ply].to)
+        return 800;
+    if (move.from == killer2[ply].from && move.to == killer2[ply].to)
+        return 750;
+    if (move.flags & PROMO_N)
+        return 710;
+    return int16_t(history[move.from][move.to] < 700 ? history[move.from][move.to] : 700);
+}
+
+uint32_t next_random(uint32_t& seed)
+{
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+}
+
+// Killers, history and the hash move drawn from the list itself, so that
+// every rule meets moves it applies to.
+void compare_scores_here(const std::string& where, uint32_t& seed)
+{
+    Move list[MOVE_LIST_SIZE];
+    const int count = gen_moves(list);
+    if (count == 0)
+        return;
+    killer1[ply] = list[next_random(seed) % count];
+    killer2[ply] = next_random(seed) % 4 == 0 ? killer1[ply] : list[next_random(seed) % count];
+    for (int i = 0; i < count; i++)
+        history[list[i].from][list[i].to] = int32_t(next_random(seed) % 1000);
+    const Move& hashed = list[next_random(seed) % count];
+    const uint8_t hash_from = next_random(seed) % 3 == 0 ? 0 : hashed.from;
+    const uint8_t hash_to = hash_from == 0 ? 0 : hashed.to;
+
+    int32_t keys[MOVE_LIST_SIZE];
+    int32_t largest = order_move_keys(hash_from, hash_to, list, keys, count);
+    int32_t plain_largest = INT32_MIN;
+    for (int i = 0; i < count; i++) {
+        const int16_t plain = plain_order(list[i], hash_from, hash_to);
+        ASSERT_EQ(list[i].score, plain) << where << " " << move_text(list[i]);
+        ASSERT_EQ(keys[i], order_key(plain, i)) << where << " " << move_text(list[i]);
+        plain_largest = keys[i] > plain_largest ? keys[i] : plain_largest;
+    }
+    EXPECT_EQ(largest, plain_largest) << where;
+
+    largest = score_capture_keys(list, keys, count);
+    plain_largest = INT32_MIN;
+    for (int i = 0; i < count; i++) {
+        const int16_t plain = (list[i].flags & CAPTURE) ? plain_order(list[i], 0, 0) : int16_t(0);
+        ASSERT_EQ(list[i].score, plain) << where << " " << move_text(list[i]);
+        ASSERT_EQ(keys[i], order_key(plain, i)) << where << " " << move_text(list[i]);
+        plain_largest = keys[i] > plain_largest ? keys[i] : plain_largest;
+    }
+    EXPECT_EQ(largest, plain_largest) << where;
+}
+
+long compare_scores_tree(int depth, const std::string& line, uint32_t& seed)
+{
+    compare_scores_here(line, seed);
+    long compared = 1;
+    if (depth == 0)
+        return compared;
+    Move list[MOVE_LIST_SIZE];
+    const int count = gen_moves(list);
+    const int in_check = side_in_check(side_to_move);
+    for (int i = 0; i < count; i++) {
+        if (!make_move(list[i], in_check))
+            continue;
+        ply++;
+        compared += compare_scores_tree(depth - 1, line + " " + move_text(list[i]), seed);
+        ply--;
+        unmake_move(list[i]);
+    }
+    return compared;
+}
+
+using OrderingHotPath = SearchTest;
+
+TEST_F(OrderingHotPath, ScoresAndKeysMadeTogetherAreThoseOfTheRules)
+{
+    const char* fens[] = {
+        // Promotions with and without capture, to every piece, and checks.
+        "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+        // Castling, en passant and captures of every kind.
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k3/1P6/8/3Pp3/n7/8/8/3Q2K1 w - e6 0 1",
+    };
+    uint32_t seed = 2024;
+    for (const char* fen : fens) {
+        set_up_position(fen);
+        EXPECT_GT(compare_scores_tree(2, fen, seed), 1) << fen;
+    }
 }
 
 using QuiesceHotPath = SearchTest;
