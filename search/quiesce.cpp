@@ -68,30 +68,15 @@ int16_t quiesce(int16_t alpha, int16_t beta)
     return quiesce_node(alpha, beta, side_in_check(side_to_move));
 }
 
-int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
+// The moves of a node that the stand pat did not settle: every move in
+// check, else the captures. Kept apart from the checks on entry so that the
+// many nodes those settle never set up the move lists.
+[[gnu::noinline]] static int16_t quiesce_moves(int16_t alpha, int16_t beta, bool in_check, int16_t stand_pat)
 {
-    if (polled_out_of_time())
-        return ABORT_SCORE;
-    if (ply > MAX_PLY - 1)
-        return int16_t(evaluate());
-
-    int16_t stand_pat = 0;
     Move list[MOVE_LIST_SIZE];
     int32_t keys[MOVE_LIST_SIZE];
-    int count;
-    if (in_check) {
-        // No stand pat in check: the side must find an evasion or be mated.
-        count = gen_moves(list);
-    } else {
-        stand_pat = lazy_eval(alpha, beta);
-        if (stand_pat >= beta)
-            return beta;
-        if (stand_pat > alpha)
-            alpha = stand_pat;
-        if (LARGEST_VICTIM + stand_pat + 1 < alpha)
-            return alpha;
-        count = gen_captures(list);
-    }
+    // No stand pat in check: the side must find an evasion or be mated.
+    int count = in_check ? gen_moves(list) : gen_captures(list);
     int32_t best_key = score_capture_keys(list, keys, count);
 
     const CheckFacts check = in_check ? find_checks() : CheckFacts{0, 0, 0};
@@ -127,4 +112,23 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
     if (in_check && legal_count == 0)
         return int16_t(ply - MATE_SCORE);
     return alpha;
+}
+
+int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
+{
+    if (polled_out_of_time())
+        return ABORT_SCORE;
+    if (ply > MAX_PLY - 1)
+        return int16_t(evaluate());
+    if (in_check)
+        return quiesce_moves(alpha, beta, true, 0);
+
+    int16_t stand_pat = lazy_eval(alpha, beta);
+    if (stand_pat >= beta)
+        return beta;
+    if (stand_pat > alpha)
+        alpha = stand_pat;
+    if (LARGEST_VICTIM + stand_pat + 1 < alpha)
+        return alpha;
+    return quiesce_moves(alpha, beta, false, stand_pat);
 }

@@ -109,7 +109,8 @@ inline void pick_known(int start, Move* moves, int32_t* keys, int32_t best_key)
     Move chosen = moves[best];
     moves[best] = moves[start];
     moves[start] = chosen;
-    keys[best] = order_key(moves[best].score, best);
+    // The same score further down the list: only the place part changes.
+    keys[best] = keys[start] - (best - start);
 }
 
 inline void pick_next(int start, Move* moves, int32_t* keys, int count)
