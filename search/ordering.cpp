@@ -16,10 +16,9 @@ constexpr int16_t KNIGHT_PROMOTION_ORDER = 710;
 // every score inside 16 bits however large the counters grow.
 constexpr int32_t HISTORY_CAP = 700;
 
-static bool same_squares(const Move& move, const Move& other)
-{
-    return move.from == other.from && move.to == other.to;
-}
+// Both squares of a move as one number, so that a move is matched against
+// the hash move and the killers by one comparison each.
+static uint16_t squares_of(const Move& move) { return uint16_t(move.from | move.to << 8); }
 
 // The board is read before the move is made: the victim still stands on the
 // destination and the attacker on its square.
@@ -28,34 +27,83 @@ static int16_t capture_order(const Move& move)
     return int16_t(victim_value[board[move.to].kind] - attacker_rank[board[move.from].kind]);
 }
 
-static int16_t move_order(const Move& move, uint8_t hash_from, uint8_t hash_to)
+// What a move is matched against, taken once for the whole list.
+struct OrderSquares {
+    uint16_t hash;
+    uint16_t killer1;
+    uint16_t killer2;
+};
+
+static OrderSquares order_squares(uint8_t hash_from, uint8_t hash_to)
 {
-    if (move.from == hash_from && move.to == hash_to)
+    return {uint16_t(hash_from | hash_to << 8), squares_of(killer1[ply]), squares_of(killer2[ply])};
+}
+
+[[gnu::always_inline]] static inline int16_t move_order(const Move& move, const OrderSquares& squares)
+{
+    const uint16_t here = squares_of(move);
+    if (here == squares.hash)
         return HASH_MOVE_ORDER;
-    if (move.flags & CAPTURE)
-        return capture_order(move);
-    if (move.flags & PROMO_Q)
-        return QUEEN_PROMOTION_ORDER;
-    if (same_squares(move, killer1[ply]))
-        return KILLER1_ORDER;
-    if (same_squares(move, killer2[ply]))
-        return KILLER2_ORDER;
-    if (move.flags & PROMO_N)
+    // Most moves neither capture nor promote to a queen or a knight: one
+    // test sends them straight to the killers and the history.
+    if (move.flags & (CAPTURE | PROMO_Q | PROMO_N)) {
+        if (move.flags & CAPTURE)
+            return capture_order(move);
+        if (move.flags & PROMO_Q)
+            return QUEEN_PROMOTION_ORDER;
+        if (here == squares.killer1)
+            return KILLER1_ORDER;
+        if (here == squares.killer2)
+            return KILLER2_ORDER;
         return KNIGHT_PROMOTION_ORDER;
+    }
+    if (here == squares.killer1)
+        return KILLER1_ORDER;
+    if (here == squares.killer2)
+        return KILLER2_ORDER;
     int32_t count = history[move.from][move.to];
     return int16_t(count < HISTORY_CAP ? count : HISTORY_CAP);
 }
 
+static int16_t capture_score(const Move& move)
+{
+    return (move.flags & CAPTURE) ? capture_order(move) : int16_t(0);
+}
+
 void order_moves(uint8_t hash_from, uint8_t hash_to, Move* moves, int count)
 {
+    const OrderSquares squares = order_squares(hash_from, hash_to);
     for (int i = 0; i < count; i++)
-        moves[i].score = move_order(moves[i], hash_from, hash_to);
+        moves[i].score = move_order(moves[i], squares);
 }
 
 void score_captures(Move* moves, int count)
 {
     for (int i = 0; i < count; i++)
-        moves[i].score = (moves[i].flags & CAPTURE) ? capture_order(moves[i]) : int16_t(0);
+        moves[i].score = capture_score(moves[i]);
+}
+
+int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, Move* moves, int32_t* keys, int count)
+{
+    const OrderSquares squares = order_squares(hash_from, hash_to);
+    int32_t largest = INT32_MIN;
+    for (int i = 0; i < count; i++) {
+        moves[i].score = move_order(moves[i], squares);
+        keys[i] = order_key(moves[i].score, i);
+        largest = keys[i] > largest ? keys[i] : largest;
+    }
+    return largest;
+}
+
+int32_t score_capture_keys(Move* moves, int32_t* keys, int count)
+{
+    int32_t largest = INT32_MIN;
+    for (int i = 0; i < count; i++) {
+        moves[i].score = capture_score(moves[i]);
+        keys[i] = order_key(moves[i].score, i);
+        largest = keys[i] > largest ? keys[i] : largest;
+    }
+    return largest;
 }
 
 // Only a strictly higher score displaces the best so far, so equal moves are

@@ -35,43 +35,65 @@ static bool delta_prunes(const Move& move, int16_t stand_pat, int16_t alpha)
     return piece_value[board[move.to].kind] + stand_pat + 1 < alpha;
 }
 
+// True when a victim ranked higher for ordering is never worth less: then the
+// victims' values fall along the list the picker hands out. The king is left
+// out, for its value is nothing.
+constexpr bool values_follow_victim_order()
+{
+    for (int a = PAWN; a <= QUEEN; a++) {
+        for (int b = PAWN; b <= QUEEN; b++) {
+            bool ranked_higher = victim_value[a] > victim_value[b];
+            if (a != KING && b != KING && ranked_higher && piece_value[a] < piece_value[b])
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(values_follow_victim_order(), "delta pruning stops at the first victim too small");
+
+constexpr int32_t largest_piece_value()
+{
+    int32_t largest = 0;
+    for (int32_t value : piece_value)
+        largest = value > largest ? value : largest;
+    return largest;
+}
+
+// The most any capture can win: when not even that, taken for nothing,
+// reaches alpha, no capture needs to be listed.
+constexpr int32_t LARGEST_VICTIM = largest_piece_value();
+
 int16_t quiesce(int16_t alpha, int16_t beta)
 {
     return quiesce_node(alpha, beta, side_in_check(side_to_move));
 }
 
-int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
+// The moves of a node that the stand pat did not settle: every move in
+// check, else the captures. Kept apart from the checks on entry so that the
+// many nodes those settle never set up the move lists.
+[[gnu::noinline]] static int16_t quiesce_moves(int16_t alpha, int16_t beta, bool in_check, int16_t stand_pat)
 {
-    if (polled_out_of_time())
-        return ABORT_SCORE;
-    if (ply > MAX_PLY - 1)
-        return int16_t(evaluate());
-
-    int16_t stand_pat = 0;
     Move list[MOVE_LIST_SIZE];
     int32_t keys[MOVE_LIST_SIZE];
-    int count;
-    if (in_check) {
-        // No stand pat in check: the side must find an evasion or be mated.
-        count = gen_moves(list);
-    } else {
-        stand_pat = lazy_eval(alpha, beta);
-        if (stand_pat >= beta)
-            return beta;
-        if (stand_pat > alpha)
-            alpha = stand_pat;
-        count = gen_captures(list);
-    }
-    score_captures(list, count);
-    make_order_keys(list, keys, count);
+    // No stand pat in check: the side must find an evasion or be mated.
+    int count = in_check ? gen_moves(list) : gen_captures(list);
+    int32_t best_key = score_capture_keys(list, keys, count);
 
     const CheckFacts check = in_check ? find_checks() : CheckFacts{0, 0, 0};
     int legal_count = 0;
     for (int i = 0; i < count; i++) {
-        pick_next(i, list, keys, count);
+        if (i > 0)
+            best_key = largest_key(keys, i, count);
+        pick_known(i, list, keys, best_key);
         Move move = list[i];
-        if (!in_check && delta_prunes(move, stand_pat, alpha))
-            continue;
+        // Moves come out by victim and alpha only rises, so once one victim
+        // is too small every later one is as well. A king taken is listed
+        // first yet counts for nothing, and says nothing about the rest.
+        if (!in_check && delta_prunes(move, stand_pat, alpha)) {
+            if (board[move.to].kind == KING)
+                continue;
+            break;
+        }
         if (in_check && !may_answer_check(move, check))
             continue;
         if (!make_move(move, in_check))
@@ -90,4 +112,23 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
     if (in_check && legal_count == 0)
         return int16_t(ply - MATE_SCORE);
     return alpha;
+}
+
+int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
+{
+    if (polled_out_of_time())
+        return ABORT_SCORE;
+    if (ply > MAX_PLY - 1)
+        return int16_t(evaluate());
+    if (in_check)
+        return quiesce_moves(alpha, beta, true, 0);
+
+    int16_t stand_pat = lazy_eval(alpha, beta);
+    if (stand_pat >= beta)
+        return beta;
+    if (stand_pat > alpha)
+        alpha = stand_pat;
+    if (LARGEST_VICTIM + stand_pat + 1 < alpha)
+        return alpha;
+    return quiesce_moves(alpha, beta, false, stand_pat);
 }

@@ -160,8 +160,7 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
     int32_t keys[MOVE_LIST_SIZE];
     int count = gen_moves(list);
     SquarePair hashed = hash_move(slot);
-    order_moves(hashed.from, hashed.to, list, count);
-    make_order_keys(list, keys, count);
+    int32_t best_key = order_move_keys(hashed.from, hashed.to, list, keys, count);
 
     Futility futility = {false, 0, 0};
     if (!in_check && !threat)
@@ -174,7 +173,9 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
     Move best = {0, 0, 0, 0};
 
     for (int i = 0; i < count; i++) {
-        pick_next(i, list, keys, count);
+        if (i > 0)
+            best_key = largest_key(keys, i, count);
+        pick_known(i, list, keys, best_key);
         Move move = list[i];
         int victim = piece_value[board[move.to].kind];
         if (in_check && !may_answer_check(move, check))

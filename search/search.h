@@ -63,6 +63,10 @@ void record_cutoff(Move move, int depth);
 // carry each move's place: make_order_keys after the scores are set, then
 // pick_next for each place in turn.
 void make_order_keys(const Move* moves, int32_t* keys, int count);
+// order_moves and score_captures that make the keys as they score and
+// return the largest, which the first pick then needs no scan to find.
+int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, Move* moves, int32_t* keys, int count);
+int32_t score_capture_keys(Move* moves, int32_t* keys, int count);
 
 // The low half of a key holds 0xFFFF less the move's place, so that among
 // equal scores the move listed first has the larger key.
@@ -96,16 +100,22 @@ inline int32_t largest_key(const int32_t* keys, int start, int count)
 
 // The same choice and the same swap as pick_best: the largest key is the
 // first of the best moves, and the move it displaces takes over its place.
-inline void pick_next(int start, Move* moves, int32_t* keys, int count)
+// best_key is the largest of keys[start] to keys[count - 1].
+inline void pick_known(int start, Move* moves, int32_t* keys, int32_t best_key)
 {
-    const int32_t best_key = largest_key(keys, start, count);
     const int best = PLACE_MASK - (best_key & PLACE_MASK);
     if (best == start)
         return;
     Move chosen = moves[best];
     moves[best] = moves[start];
     moves[start] = chosen;
-    keys[best] = order_key(moves[best].score, best);
+    // The same score further down the list: only the place part changes.
+    keys[best] = keys[start] - (best - start);
+}
+
+inline void pick_next(int start, Move* moves, int32_t* keys, int count)
+{
+    pick_known(start, moves, keys, largest_key(keys, start, count));
 }
 
 // --- principal variation and counters -------------------------------------------
