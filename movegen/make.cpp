@@ -38,6 +38,7 @@ inline void remove_from_list(int color, int sq)
 inline void move_rook(int side, const Castling& c)
 {
     hash_key ^= zobrist_piece[side][ROOK][c.rook_from] ^ zobrist_piece[side][ROOK][c.rook_to];
+    square_score[side] += square_value[side][ROOK][c.rook_to] - square_value[side][ROOK][c.rook_from];
     move_cell(side, c.rook_from, c.rook_to);
 }
 
@@ -65,13 +66,29 @@ inline void remove_taken_piece(int side, int to, int flags)
         board[cap] = EMPTY_CELL;
         occupied &= ~square_bit(cap);
         hash_key ^= zobrist_piece[opp][PAWN][cap];
+        square_score[opp] -= square_value[opp][PAWN][cap];
+        pawn_files[opp] ^= file_rank_bit(cap);
     } else if (flags & CAPTURE) {
         const int kind = board[to].kind;
         hash_key ^= zobrist_piece[opp][kind][to];
         material[opp] -= piece_value[kind];
         state_stack[ply].captured = uint8_t(kind | board[to].color << 3);
         remove_from_list(opp, to);
+        square_score[opp] -= square_value[opp][kind][to];
+        // Only a pawn has a bit there to clear.
+        pawn_files[opp] &= ~file_rank_bit(to);
     }
+}
+
+// The evaluation's terms follow the piece; whatever stood on the destination
+// has been taken off them already, but for its bishop or queen bit.
+inline void move_piece_terms(int side, int kind, int from, int to)
+{
+    square_score[side] += square_value[side][kind][to] - square_value[side][kind][from];
+    if (kind == PAWN)
+        pawn_files[side] ^= file_rank_bit(from) | file_rank_bit(to);
+    const uint64_t diagonal = (board[from].mask & (MASK_BISHOP | MASK_QUEEN)) ? square_bit(to) : 0;
+    diagonal_sliders = (diagonal_sliders & ~(square_bit(from) | square_bit(to))) | diagonal;
 }
 
 // Every promotion that is not to a queen makes a knight: the generators list
@@ -83,6 +100,10 @@ inline void promote(int side, int to, int flags)
     board[to].mask ^= uint8_t(kind == QUEEN ? 0x21 : 0x03);
     hash_key ^= zobrist_piece[side][PAWN][to] ^ zobrist_piece[side][kind][to];
     material[side] += piece_value[kind] - piece_value[PAWN];
+    square_score[side] += square_value[side][kind][to] - square_value[side][PAWN][to];
+    pawn_files[side] ^= file_rank_bit(to);
+    if (kind == QUEEN)
+        diagonal_sliders |= square_bit(to);
 }
 
 inline void update_castle_rights(int from, int to)
@@ -168,6 +189,7 @@ int make_move(Move move, int in_check)
     update_counter_and_king(side, kind, to, flags);
     remove_taken_piece(side, to, flags);
     hash_key ^= zobrist_piece[side][kind][from] ^ zobrist_side ^ zobrist_piece[side][kind][to];
+    move_piece_terms(side, kind, from, to);
     move_cell(side, from, to);
     if (flags & PROMO_FLAGS)
         promote(side, to, flags);

@@ -24,6 +24,22 @@ uint64_t compute_hash_key()
     return key ^ zobrist_ep[ep_square] ^ zobrist_castle[castle_rights];
 }
 
+PieceTerms compute_piece_terms()
+{
+    PieceTerms terms{};
+    for (int sq = 0; sq < 120; sq++) {
+        const BoardCell& cell = board[sq];
+        if (!on_board(sq) || cell.color == EMPTY)
+            continue;
+        terms.square_score[cell.color] += square_value[cell.color][cell.kind][sq];
+        if (cell.kind == PAWN)
+            terms.pawn_files[cell.color] |= file_rank_bit(sq);
+        if (cell.kind == BISHOP || cell.kind == QUEEN)
+            terms.diagonal_sliders |= square_bit(sq);
+    }
+    return terms;
+}
+
 // Keys kept at the front: one more than the farthest a repetition scan can
 // look back from the newest position.
 constexpr int KEPT_KEYS = 256;
