@@ -19,8 +19,6 @@ constexpr int32_t ENDGAME_MATERIAL = 5 * 305;
 // for their structure, while every pawn counts towards its file.
 constexpr int LISTED_PAWNS = 8;
 
-constexpr int DIAGONALS[4] = {15, -15, 17, -17};
-
 constexpr uint8_t WHITE_PAWN = MASK_WHITE | MASK_PAWN;
 constexpr uint8_t BLACK_PAWN = MASK_BLACK | MASK_PAWN;
 
@@ -52,6 +50,64 @@ constexpr RankSetFacts make_rank_set_facts()
 }
 
 constexpr RankSetFacts RANK_SETS = make_rank_set_facts();
+
+// The two diagonals through each square, by its bit: the squares, itself
+// included, and the files they do not reach.
+struct DiagonalLines {
+    uint64_t squares[2][64];
+    uint8_t off_line[2][64];
+};
+
+constexpr DiagonalLines make_diagonal_lines()
+{
+    DiagonalLines lines{};
+    // queen_dirs: 15 and -15 make one diagonal, 17 and -17 the other.
+    constexpr int halves[2][2] = {{4, 6}, {5, 7}};
+    for (int bit = 0; bit < 64; bit++) {
+        for (int line = 0; line < 2; line++) {
+            const uint64_t squares = LINE_RAYS.squares[halves[line][0]][bit] |
+                                     LINE_RAYS.squares[halves[line][1]][bit] | (uint64_t(1) << bit);
+            int files = 0;
+            for (int on = 0; on < 64; on++)
+                if (squares & (uint64_t(1) << on))
+                    files |= 1 << (on & 7);
+            lines.squares[line][bit] = squares;
+            lines.off_line[line][bit] = uint8_t(~files);
+        }
+    }
+    return lines;
+}
+
+constexpr DiagonalLines DIAGONALS = make_diagonal_lines();
+
+// No two squares of a diagonal share a rank or a file: multiplied by this,
+// the ranks of a diagonal's pieces add up in the top byte without a carry,
+// which then holds the files of its pieces.
+constexpr uint64_t FILES_OF_RANKS = 0x0101010101010101ull;
+
+// From the file of a square, how many files to either side are free before
+// the first taken one, the square's own file not counted.
+struct EmptyRuns {
+    uint8_t seen[8][256];
+};
+
+constexpr EmptyRuns make_empty_runs()
+{
+    EmptyRuns runs{};
+    for (int file = 0; file < 8; file++) {
+        for (int taken = 0; taken < 256; taken++) {
+            int seen = 0;
+            for (int f = file - 1; f >= 0 && !(taken & (1 << f)); f--)
+                seen++;
+            for (int f = file + 1; f < 8 && !(taken & (1 << f)); f++)
+                seen++;
+            runs.seen[file][taken] = uint8_t(seen);
+        }
+    }
+    return runs;
+}
+
+constexpr EmptyRuns EMPTY_RUNS = make_empty_runs();
 
 // A side's pawns as the set of ranks of each file, by file + 1, so that the
 // a- and h-files have an outer neighbour that never holds a pawn.
@@ -246,17 +302,12 @@ RememberedScore remembered_scores[REMEMBERED_SCORES];
 
 int bishop_mobility(int sq)
 {
-    // Along a diagonal the steps to a square are the files between.
+    const int bit = bit_index(sq);
+    const auto& runs = EMPTY_RUNS.seen[file_of(sq)];
     int seen = 0;
-    for (int step : DIAGONALS) {
-        const int first = first_piece_on_line(sq, step);
-        if (first < 0)
-            seen += LINE_RAYS.length[line_index(step)][bit_index(sq)];
-        else
-            seen +=
-                (file_of(first) > file_of(sq) ? file_of(first) - file_of(sq) : file_of(sq) - file_of(first)) -
-                1;
-    }
+    for (int line = 0; line < 2; line++)
+        seen += runs[uint8_t(((occupied & DIAGONALS.squares[line][bit]) * FILES_OF_RANKS) >> 56) |
+                     DIAGONALS.off_line[line][bit]];
     return MOBILITY_PER_SQUARE * seen;
 }
 

@@ -250,6 +250,40 @@ TEST(Evaluation, TermsKeptByTheMovesAndTheScoreAgreeWithThePlainWays)
     }
 }
 
+// Every square, empty or not, of every position two moves deep.
+long compare_mobility(int depth, const std::string& line)
+{
+    long compared = 0;
+    for (int sq = 0; sq < 120; sq++) {
+        if (!on_board(sq))
+            continue;
+        EXPECT_EQ(bishop_mobility(sq), plain_bishop_mobility(sq)) << line << " square " << sq;
+        compared++;
+    }
+    if (depth == 0)
+        return compared;
+    Move list[MOVE_LIST_SIZE];
+    const int count = gen_moves(list);
+    const int in_check = side_in_check(side_to_move);
+    for (int i = 0; i < count; i++) {
+        if (!make_move(list[i], in_check))
+            continue;
+        compared += compare_mobility(depth - 1, line + " " + move_text(list[i]));
+        unmake_move(list[i]);
+    }
+    return compared;
+}
+
+TEST(Evaluation, BishopMobilityAgreesWithAWalkAlongTheDiagonals)
+{
+    for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "7B/8/8/8/8/8/8/1K5k w - - 0 1"}) {
+        set_up_position(fen);
+        EXPECT_GT(compare_mobility(2, fen), 0) << fen;
+    }
+}
+
 // The opponent's rook or bishop promotion is the queen promotion rewritten
 // where it stands, behind the moves' back. A bishop each for the new one to
 // pair with; White's can reach the promotion square once the new piece has
