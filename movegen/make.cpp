@@ -17,12 +17,18 @@ constexpr Castling CASTLINGS[9] = {
     {}, {H1, F1, F1, G1}, {A1, D1, C1, D1}, {}, {H8, F8, F8, G8}, {}, {}, {}, {A8, D8, C8, D8},
 };
 
-// The piece moved to and from a square keeps its cell, slot included.
-inline void move_cell(int side, int from, int to)
+// The piece moved to and from a square keeps its cell, slot included. The
+// unmake has the occupied squares back from the record already.
+inline void shift_cell(int side, int from, int to)
 {
     piece_list[side][board[from].slot] = uint8_t(to);
     board[to] = board[from];
     board[from] = EMPTY_CELL;
+}
+
+inline void move_cell(int side, int from, int to)
+{
+    shift_cell(side, from, to);
     occupied = (occupied & ~square_bit(from)) | square_bit(to);
 }
 
@@ -138,7 +144,6 @@ inline void put_back_taken_piece(int side, int to, int flags)
         piece_list[opp][slot] = uint8_t(cap);
         board[cap] = BoardCell{PAWN, uint8_t(opp), piece_mask(PAWN, opp), slot};
         board[to] = EMPTY_CELL;
-        occupied = (occupied & ~square_bit(to)) | square_bit(cap);
     } else if (flags & CAPTURE) {
         const int taken = state_stack[ply].captured;
         const int kind = taken & 7;
@@ -146,7 +151,6 @@ inline void put_back_taken_piece(int side, int to, int flags)
         board[to] = BoardCell{uint8_t(kind), uint8_t(taken >> 3), piece_mask(kind, opp), slot};
     } else {
         board[to] = EMPTY_CELL;
-        occupied &= ~square_bit(to);
     }
 }
 
@@ -226,11 +230,10 @@ void unmake_move(Move move)
     }
     piece_list[side][board[to].slot] = uint8_t(from);
     board[from] = board[to];
-    occupied |= square_bit(from);
     put_back_taken_piece(side, to, flags);
     if (flags & CASTLE_FLAGS) {
         const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
-        move_cell(side, c.rook_to, c.rook_from);
+        shift_cell(side, c.rook_to, c.rook_from);
     }
 }
 

@@ -6,7 +6,6 @@ uint8_t piece_list[2][PIECE_LIST_SIZE];
 int side_to_move;
 int ply;
 StateSnapshot live_state;
-uint64_t occupied;
 StateSnapshot state_stack[MAX_PLY];
 uint64_t game_keys[GAME_KEYS_SIZE];
 int game_key_count;

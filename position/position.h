@@ -78,10 +78,12 @@ struct StateSnapshot {
     int32_t material[2];
     uint64_t hash_key;
     PieceTerms terms;
+    uint64_t occupied;
 };
-// The evaluation's terms ride in the record: taking a move back restores
-// them with the rest, at the price of 32 more bytes in the one copy.
-static_assert(sizeof(StateSnapshot) == 56, "one 56-byte record per ply, without padding");
+// The evaluation's terms and the occupied squares ride in the record: taking
+// a move back restores them with the rest, at the price of 40 more bytes in
+// the one copy.
+static_assert(sizeof(StateSnapshot) == 64, "one 64-byte record per ply, without padding");
 
 extern BoardCell EMPTY_CELL;
 extern BoardCell board[120];
@@ -89,10 +91,6 @@ extern uint8_t piece_list[2][PIECE_LIST_SIZE];
 extern int side_to_move;
 extern int ply;
 extern StateSnapshot live_state;
-// The occupied squares as 64 bits, a1 bit 0 to h8 bit 63, kept beside the
-// board by set_fen and the moves: the first piece along a line is then one
-// bit scan away instead of a walk.
-extern uint64_t occupied;
 extern StateSnapshot state_stack[MAX_PLY];
 extern uint64_t game_keys[GAME_KEYS_SIZE];
 extern int game_key_count;
@@ -112,6 +110,10 @@ inline uint64_t& hash_key = live_state.hash_key;
 inline int32_t (&square_score)[2] = live_state.terms.square_score;
 inline uint64_t (&pawn_files)[2] = live_state.terms.pawn_files;
 inline uint64_t& diagonal_sliders = live_state.terms.diagonal_sliders;
+// The occupied squares as 64 bits, a1 bit 0 to h8 bit 63, kept beside the
+// board by set_fen and the moves: the first piece along a line is then one
+// bit scan away instead of a walk.
+inline uint64_t& occupied = live_state.occupied;
 
 inline constexpr int32_t piece_value[7] = {0, 100, 305, 0, 305, 500, 900};
 
