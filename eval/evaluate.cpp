@@ -109,6 +109,17 @@ constexpr EmptyRuns make_empty_runs()
 
 constexpr EmptyRuns EMPTY_RUNS = make_empty_runs();
 
+// The empty squares a bishop on the square of this bit would see.
+inline int free_diagonal_squares(int bit)
+{
+    const auto& runs = EMPTY_RUNS.seen[bit & 7];
+    int seen = 0;
+    for (int line = 0; line < 2; line++)
+        seen += runs[uint8_t(((occupied & DIAGONALS.squares[line][bit]) * FILES_OF_RANKS) >> 56) |
+                     DIAGONALS.off_line[line][bit]];
+    return seen;
+}
+
 // A side's pawns as the set of ranks of each file, by file + 1, so that the
 // a- and h-files have an outer neighbour that never holds a pawn.
 struct PawnFiles {
@@ -250,16 +261,16 @@ const PawnEntry& pawn_entry()
 inline int32_t bishop_terms()
 {
     int count[2] = {0, 0};
-    int32_t mobility[2] = {0, 0};
+    int seen[2] = {0, 0};
     for (uint64_t set = diagonal_sliders; set; set &= set - 1) {
-        const int sq = square_of_bit(__builtin_ctzll(set));
-        const BoardCell cell = board[sq];
+        const int bit = __builtin_ctzll(set);
+        const BoardCell cell = board[square_of_bit(bit)];
         if (cell.kind != BISHOP)
             continue;
         count[cell.color]++;
-        mobility[cell.color] += bishop_mobility(sq);
+        seen[cell.color] += free_diagonal_squares(bit);
     }
-    return mobility[WHITE] - mobility[BLACK] + (count[WHITE] >= 2 ? BISHOP_PAIR : 0) -
+    return MOBILITY_PER_SQUARE * (seen[WHITE] - seen[BLACK]) + (count[WHITE] >= 2 ? BISHOP_PAIR : 0) -
            (count[BLACK] >= 2 ? BISHOP_PAIR : 0);
 }
 
@@ -300,16 +311,7 @@ RememberedScore remembered_scores[REMEMBERED_SCORES];
 
 }  // namespace
 
-int bishop_mobility(int sq)
-{
-    const int bit = bit_index(sq);
-    const auto& runs = EMPTY_RUNS.seen[file_of(sq)];
-    int seen = 0;
-    for (int line = 0; line < 2; line++)
-        seen += runs[uint8_t(((occupied & DIAGONALS.squares[line][bit]) * FILES_OF_RANKS) >> 56) |
-                     DIAGONALS.off_line[line][bit]];
-    return MOBILITY_PER_SQUARE * seen;
-}
+int bishop_mobility(int sq) { return MOBILITY_PER_SQUARE * free_diagonal_squares(bit_index(sq)); }
 
 namespace {
 
