@@ -232,8 +232,9 @@ inline bool every_pawn_listed(const PawnEntry& entry)
     return entry.count[WHITE] <= LISTED_PAWNS && entry.count[BLACK] <= LISTED_PAWNS;
 }
 
-// With more pawns than are listed the structure depends on the order of the
-// piece list, which the pawn sets do not see.
+// Of the pawns an entry names. With more pawns than are listed it is taken
+// afresh every time: it then depends on the order of the piece list, which
+// the pawn sets do not see.
 inline int32_t structure_of(const PawnEntry& entry)
 {
     const PawnFiles white = pawn_files_of(entry.pawns[WHITE]);
