@@ -19,31 +19,8 @@ constexpr int32_t ENDGAME_MATERIAL = 5 * 305;
 // for their structure, while every pawn counts towards its file.
 constexpr int LISTED_PAWNS = 8;
 
-constexpr int DIAGONALS[4] = {15, -15, 17, -17};
-
 constexpr uint8_t WHITE_PAWN = MASK_WHITE | MASK_PAWN;
 constexpr uint8_t BLACK_PAWN = MASK_BLACK | MASK_PAWN;
-
-// The square tables of every kind in one place, so that a piece's square
-// value is one look-up whatever it is; kinds without a table read 0.
-struct KindSquareTable {
-    int32_t by_kind[2][7][120];
-};
-
-constexpr KindSquareTable make_kind_square_table()
-{
-    KindSquareTable table{};
-    for (int color = 0; color < 2; color++) {
-        for (int sq = 0; sq < 120; sq++) {
-            table.by_kind[color][PAWN][sq] = pawn_table[color][sq];
-            table.by_kind[color][KNIGHT][sq] = knight_table[color][sq];
-            table.by_kind[color][ROOK][sq] = rook_table[color][sq];
-        }
-    }
-    return table;
-}
-
-constexpr KindSquareTable KIND_SQUARE_TABLE = make_kind_square_table();
 
 // A file's pawns of one side as a set of ranks, bit r for rank r: the facts
 // the structure terms need, by that set.
@@ -74,44 +51,87 @@ constexpr RankSetFacts make_rank_set_facts()
 
 constexpr RankSetFacts RANK_SETS = make_rank_set_facts();
 
-// What one walk over a side's pieces gathers for the terms that need the
-// whole side. The by-file sets are indexed by file + 1, so that the a- and
-// h-files have an outer neighbour that never holds a pawn.
-struct SideTally {
-    int32_t positional;  // tables and mobility, for this side
-    int32_t non_pawn_material;
-    int bishop_count;
-    int pawn_count;  // every pawn, also those beyond the listed ones
-    uint8_t pawn_ranks[10];
+// The two diagonals through each square, by its bit: the squares, itself
+// included, and the files they do not reach.
+struct DiagonalLines {
+    uint64_t squares[2][64];
+    uint8_t off_line[2][64];
 };
 
-// The sums are kept in locals: every byte stored into the tally could, as
-// far as the compiler knows, be part of the piece list.
-inline void tally_side(int color, SideTally& side)
+constexpr DiagonalLines make_diagonal_lines()
 {
-    const uint8_t* list = piece_list[color];
-    const int count = piece_count[color];
-    const auto& square_value = KIND_SQUARE_TABLE.by_kind[color];
-    int32_t positional = 0;
-    int bishops = 0;
-    int pawns = 0;
-    for (int i = 0; i < count; i++) {
-        const int sq = list[i];
-        const int kind = board[sq].kind;
-        positional += square_value[kind][sq];
-        if (kind == PAWN) {
-            pawns++;
-            side.pawn_ranks[file_of(sq) + 1] |= uint8_t(1 << rank_of(sq));
-        } else if (kind == BISHOP) {
-            bishops++;
-            positional += bishop_mobility(sq);
+    DiagonalLines lines{};
+    // queen_dirs: 15 and -15 make one diagonal, 17 and -17 the other.
+    constexpr int halves[2][2] = {{4, 6}, {5, 7}};
+    for (int bit = 0; bit < 64; bit++) {
+        for (int line = 0; line < 2; line++) {
+            const uint64_t squares = LINE_RAYS.squares[halves[line][0]][bit] |
+                                     LINE_RAYS.squares[halves[line][1]][bit] | (uint64_t(1) << bit);
+            int files = 0;
+            for (int on = 0; on < 64; on++)
+                if (squares & (uint64_t(1) << on))
+                    files |= 1 << (on & 7);
+            lines.squares[line][bit] = squares;
+            lines.off_line[line][bit] = uint8_t(~files);
         }
     }
-    side.positional = positional;
-    // The material kept by the moves already sums every piece.
-    side.non_pawn_material = material[color] - piece_value[PAWN] * pawns;
-    side.bishop_count = bishops;
-    side.pawn_count = pawns;
+    return lines;
+}
+
+constexpr DiagonalLines DIAGONALS = make_diagonal_lines();
+
+// No two squares of a diagonal share a rank or a file: multiplied by this,
+// the ranks of a diagonal's pieces add up in the top byte without a carry,
+// which then holds the files of its pieces.
+constexpr uint64_t FILES_OF_RANKS = 0x0101010101010101ull;
+
+// From the file of a square, how many files to either side are free before
+// the first taken one, the square's own file not counted.
+struct EmptyRuns {
+    uint8_t seen[8][256];
+};
+
+constexpr EmptyRuns make_empty_runs()
+{
+    EmptyRuns runs{};
+    for (int file = 0; file < 8; file++) {
+        for (int taken = 0; taken < 256; taken++) {
+            int seen = 0;
+            for (int f = file - 1; f >= 0 && !(taken & (1 << f)); f--)
+                seen++;
+            for (int f = file + 1; f < 8 && !(taken & (1 << f)); f++)
+                seen++;
+            runs.seen[file][taken] = uint8_t(seen);
+        }
+    }
+    return runs;
+}
+
+constexpr EmptyRuns EMPTY_RUNS = make_empty_runs();
+
+// The empty squares a bishop on the square of this bit would see.
+inline int free_diagonal_squares(int bit)
+{
+    const auto& runs = EMPTY_RUNS.seen[bit & 7];
+    int seen = 0;
+    for (int line = 0; line < 2; line++)
+        seen += runs[uint8_t(((occupied & DIAGONALS.squares[line][bit]) * FILES_OF_RANKS) >> 56) |
+                     DIAGONALS.off_line[line][bit]];
+    return seen;
+}
+
+// A side's pawns as the set of ranks of each file, by file + 1, so that the
+// a- and h-files have an outer neighbour that never holds a pawn.
+struct PawnFiles {
+    uint8_t ranks[10];
+};
+
+inline PawnFiles pawn_files_of(uint64_t pawns)
+{
+    PawnFiles files{};
+    for (int file = 0; file < 8; file++)
+        files.ranks[file + 1] = uint8_t(pawns >> (8 * file));
+    return files;
 }
 
 // The passed pawns among a file's own pawns: no enemy pawn on that file or a
@@ -129,22 +149,22 @@ inline int passed_pawn_bonus(int color, int own, int enemy_near)
 
 // Doubled, isolated and passed pawns of one file, for the side that owns
 // them.
-inline int32_t file_structure(int color, int file, const SideTally& own, const SideTally& enemy)
+inline int32_t file_structure(int color, int file, const PawnFiles& own, const PawnFiles& enemy)
 {
-    const int pawns = own.pawn_ranks[file];
+    const int pawns = own.ranks[file];
     const int count = RANK_SETS.count[pawns];
     int32_t score = 0;
     if (count > 1)
         score -= DOUBLED_PAWN * count;
-    if (own.pawn_ranks[file - 1] == 0 && own.pawn_ranks[file + 1] == 0)
+    if (own.ranks[file - 1] == 0 && own.ranks[file + 1] == 0)
         score -= ISOLATED_PAWN * count;
-    const int enemy_near = enemy.pawn_ranks[file - 1] | enemy.pawn_ranks[file] | enemy.pawn_ranks[file + 1];
+    const int enemy_near = enemy.ranks[file - 1] | enemy.ranks[file] | enemy.ranks[file + 1];
     return score + passed_pawn_bonus(color, pawns, enemy_near);
 }
 
 // The same terms pawn by pawn, for a side with more pawns than are listed:
 // only the listed ones score.
-inline int32_t listed_pawns_structure(int color, const SideTally& own, const SideTally& enemy)
+inline int32_t listed_pawns_structure(int color, const PawnFiles& own, const PawnFiles& enemy)
 {
     int32_t score = 0;
     int listed = 0;
@@ -155,29 +175,104 @@ inline int32_t listed_pawns_structure(int color, const SideTally& own, const Sid
         listed++;
         const int file = file_of(sq) + 1;
         const int rank = rank_of(sq);
-        const int count = RANK_SETS.count[own.pawn_ranks[file]];
+        const int count = RANK_SETS.count[own.ranks[file]];
         if (count > 1)
             score -= DOUBLED_PAWN;
-        if (own.pawn_ranks[file - 1] == 0 && own.pawn_ranks[file + 1] == 0)
+        if (own.ranks[file - 1] == 0 && own.ranks[file + 1] == 0)
             score -= ISOLATED_PAWN;
-        const int enemy_near =
-            enemy.pawn_ranks[file - 1] | enemy.pawn_ranks[file] | enemy.pawn_ranks[file + 1];
+        const int enemy_near = enemy.ranks[file - 1] | enemy.ranks[file] | enemy.ranks[file + 1];
         score += passed_pawn_bonus(color, 1 << rank, enemy_near);
     }
     return score;
 }
 
 // Doubled, isolated and passed pawns, for the side that owns them.
-inline int32_t pawn_structure(int color, const SideTally& own, const SideTally& enemy)
+inline int32_t pawn_structure(int color, int pawn_count, const PawnFiles& own, const PawnFiles& enemy)
 {
-    if (own.pawn_count > LISTED_PAWNS)
+    if (pawn_count > LISTED_PAWNS)
         return listed_pawns_structure(color, own, enemy);
     int32_t score = 0;
     for (int file = 1; file <= 8; file++) {
-        if (own.pawn_ranks[file])
+        if (own.ranks[file])
             score += file_structure(color, file, own, enemy);
     }
     return score;
+}
+
+inline int pawn_count_of(uint64_t pawns)
+{
+    int count = 0;
+    for (int file = 0; file < 8; file++)
+        count += RANK_SETS.count[uint8_t(pawns >> (8 * file))];
+    return count;
+}
+
+// The pawn structure depends on the pawns alone, and the same pawns stand
+// in most positions of a search: it is remembered by the two sets of pawns
+// themselves, so no two pawn structures can share an entry. The entry of no
+// pawns at all is right from the start.
+struct PawnEntry {
+    uint64_t pawns[2];
+    int32_t structure;  // from White's view; only with every pawn listed
+    uint8_t count[2];
+};
+
+constexpr int PAWN_ENTRY_BITS = 14;
+
+PawnEntry pawn_entries[1u << PAWN_ENTRY_BITS];
+
+inline uint32_t pawn_entry_index(uint64_t white, uint64_t black)
+{
+    const uint64_t mixed = (white * 0x9E3779B97F4A7C15ull) ^ (black * 0xC2B2AE3D27D4EB4Full);
+    return uint32_t(mixed >> (64 - PAWN_ENTRY_BITS));
+}
+
+inline bool every_pawn_listed(const PawnEntry& entry)
+{
+    return entry.count[WHITE] <= LISTED_PAWNS && entry.count[BLACK] <= LISTED_PAWNS;
+}
+
+// Of the pawns an entry names. With more pawns than are listed it is taken
+// afresh every time: it then depends on the order of the piece list, which
+// the pawn sets do not see.
+inline int32_t structure_of(const PawnEntry& entry)
+{
+    const PawnFiles white = pawn_files_of(entry.pawns[WHITE]);
+    const PawnFiles black = pawn_files_of(entry.pawns[BLACK]);
+    return pawn_structure(WHITE, entry.count[WHITE], white, black) -
+           pawn_structure(BLACK, entry.count[BLACK], black, white);
+}
+
+const PawnEntry& pawn_entry()
+{
+    PawnEntry& entry = pawn_entries[pawn_entry_index(pawn_files[WHITE], pawn_files[BLACK])];
+    if (entry.pawns[WHITE] == pawn_files[WHITE] && entry.pawns[BLACK] == pawn_files[BLACK])
+        return entry;
+    entry.pawns[WHITE] = pawn_files[WHITE];
+    entry.pawns[BLACK] = pawn_files[BLACK];
+    entry.count[WHITE] = uint8_t(pawn_count_of(pawn_files[WHITE]));
+    entry.count[BLACK] = uint8_t(pawn_count_of(pawn_files[BLACK]));
+    entry.structure = every_pawn_listed(entry) ? structure_of(entry) : 0;
+    return entry;
+}
+
+// Mobility and the pair, from White's view. The set holds the queens too,
+// and a queen rewritten into a rook where it stands: the board tells the
+// bishops.
+inline int32_t bishop_terms()
+{
+    int count[2] = {0, 0};
+    int seen[2] = {0, 0};
+    for (uint64_t set = diagonal_sliders; set; set &= set - 1) {
+        const int bit = __builtin_ctzll(set);
+        const BoardCell cell = board[square_of_bit(bit)];
+        if (cell.kind != BISHOP)
+            continue;
+        count[cell.color]++;
+        seen[cell.color] += free_diagonal_squares(bit);
+    }
+    return MOBILITY_PER_SQUARE * (seen[WHITE] - seen[BLACK]) + (count[WHITE] >= 2 ? BISHOP_PAIR : 0) -
+           (count[BLACK] >= 2 ? BISHOP_PAIR : 0);
 }
 
 inline int shield_pawns(int first, uint8_t pawn_mask)
@@ -217,46 +312,27 @@ RememberedScore remembered_scores[REMEMBERED_SCORES];
 
 }  // namespace
 
-int bishop_mobility(int sq)
-{
-    // Along a diagonal the steps to a square are the files between.
-    int seen = 0;
-    for (int step : DIAGONALS) {
-        const int first = first_piece_on_line(sq, step);
-        if (first < 0)
-            seen += LINE_RAYS.length[line_index(step)][bit_index(sq)];
-        else
-            seen +=
-                (file_of(first) > file_of(sq) ? file_of(first) - file_of(sq) : file_of(sq) - file_of(first)) -
-                1;
-    }
-    return MOBILITY_PER_SQUARE * seen;
-}
+int bishop_mobility(int sq) { return MOBILITY_PER_SQUARE * free_diagonal_squares(bit_index(sq)); }
 
 namespace {
 
-// The whole evaluation; every_pawn_listed tells whether it may be
-// remembered.
-int32_t evaluate_in_full(bool& every_pawn_listed)
+// The whole evaluation; listed tells whether it may be remembered.
+int32_t evaluate_in_full(bool& listed)
 {
-    SideTally side[2] = {};
-    tally_side(WHITE, side[WHITE]);
-    tally_side(BLACK, side[BLACK]);
-    every_pawn_listed = side[WHITE].pawn_count <= LISTED_PAWNS && side[BLACK].pawn_count <= LISTED_PAWNS;
+    const PawnEntry& pawns = pawn_entry();
+    listed = every_pawn_listed(pawns);
+    // The material kept by the moves already sums every piece.
+    const int32_t white_pieces = material[WHITE] - piece_value[PAWN] * pawns.count[WHITE];
+    const int32_t black_pieces = material[BLACK] - piece_value[PAWN] * pawns.count[BLACK];
 
-    if (side[WHITE].pawn_count == 0 && side[BLACK].pawn_count == 0 &&
-        side[WHITE].non_pawn_material <= LONE_MINOR && side[BLACK].non_pawn_material <= LONE_MINOR)
+    if ((pawn_files[WHITE] | pawn_files[BLACK]) == 0 && white_pieces <= LONE_MINOR &&
+        black_pieces <= LONE_MINOR)
         return 0;
-    bool endgame = side[WHITE].non_pawn_material <= ENDGAME_MATERIAL &&
-                   side[BLACK].non_pawn_material <= ENDGAME_MATERIAL;
+    const bool endgame = white_pieces <= ENDGAME_MATERIAL && black_pieces <= ENDGAME_MATERIAL;
 
-    int32_t score = material[WHITE] - material[BLACK] + side[WHITE].positional - side[BLACK].positional;
-    if (side[WHITE].bishop_count >= 2)
-        score += BISHOP_PAIR;
-    if (side[BLACK].bishop_count >= 2)
-        score -= BISHOP_PAIR;
-    score += pawn_structure(WHITE, side[WHITE], side[BLACK]);
-    score -= pawn_structure(BLACK, side[BLACK], side[WHITE]);
+    int32_t score = material[WHITE] - material[BLACK] + square_score[WHITE] - square_score[BLACK];
+    score += bishop_terms();
+    score += listed ? pawns.structure : structure_of(pawns);
     score += king_safety(endgame);
     return side_to_move == WHITE ? score : -score;
 }
@@ -268,9 +344,9 @@ int evaluate()
     RememberedScore& slot = remembered_scores[uint32_t(hash_key) & (REMEMBERED_SCORES - 1)];
     if (slot.key == hash_key)
         return slot.score;
-    bool every_pawn_listed;
-    const int32_t score = evaluate_in_full(every_pawn_listed);
-    if (every_pawn_listed)
+    bool listed;
+    const int32_t score = evaluate_in_full(listed);
+    if (listed)
         slot = RememberedScore{hash_key, score};
     return score;
 }

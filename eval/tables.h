@@ -1,11 +1,11 @@
 // Piece-square tables: what a pawn, knight, rook or king earns for the square
 // it stands on. Each is drawn once, from White's side, as a board with rank 8
 // on top and file a on the left; Black reads the same drawing upside down.
+// Constants only, resting on nothing: the position, which keeps each side's
+// sum of these tables as the pieces move, reads them too.
 #pragma once
 
 #include <cstdint>
-
-#include "position/position.h"
 
 // [row, rank 8 first][file a..h]
 using BoardDrawing = int32_t[8][8];
@@ -18,10 +18,10 @@ struct SharedSquareTable {
     int32_t by_square[120];
 };
 
-// The value drawn for a square; the cells between the ranks are 0.
+// The value drawn for a 0x88 square; the cells between the ranks are 0.
 constexpr int32_t drawn_value(const BoardDrawing& drawing, int sq)
 {
-    return on_board(sq) ? drawing[7 - rank_of(sq)][file_of(sq)] : 0;
+    return (sq & 0x88) ? 0 : drawing[7 - (sq >> 4)][sq & 7];
 }
 
 // Black's square s is White's square s ^ 0x70: same file, rank counted from
@@ -30,8 +30,8 @@ constexpr ColoredSquareTable colored_table(const BoardDrawing& white)
 {
     ColoredSquareTable table{};
     for (int sq = 0; sq < 120; sq++) {
-        table.by_square[WHITE][sq] = drawn_value(white, sq);
-        table.by_square[BLACK][sq] = drawn_value(white, sq ^ 0x70);
+        table.by_square[0][sq] = drawn_value(white, sq);
+        table.by_square[1][sq] = drawn_value(white, sq ^ 0x70);
     }
     return table;
 }

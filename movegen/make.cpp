@@ -17,12 +17,18 @@ constexpr Castling CASTLINGS[9] = {
     {}, {H1, F1, F1, G1}, {A1, D1, C1, D1}, {}, {H8, F8, F8, G8}, {}, {}, {}, {A8, D8, C8, D8},
 };
 
-// The piece moved to and from a square keeps its cell, slot included.
-inline void move_cell(int side, int from, int to)
+// The piece moved to and from a square keeps its cell, slot included. The
+// unmake has the occupied squares back from the record already.
+inline void shift_cell(int side, int from, int to)
 {
     piece_list[side][board[from].slot] = uint8_t(to);
     board[to] = board[from];
     board[from] = EMPTY_CELL;
+}
+
+inline void move_cell(int side, int from, int to)
+{
+    shift_cell(side, from, to);
     occupied = (occupied & ~square_bit(from)) | square_bit(to);
 }
 
@@ -38,6 +44,7 @@ inline void remove_from_list(int color, int sq)
 inline void move_rook(int side, const Castling& c)
 {
     hash_key ^= zobrist_piece[side][ROOK][c.rook_from] ^ zobrist_piece[side][ROOK][c.rook_to];
+    square_score[side] += square_value[side][ROOK][c.rook_to] - square_value[side][ROOK][c.rook_from];
     move_cell(side, c.rook_from, c.rook_to);
 }
 
@@ -65,13 +72,29 @@ inline void remove_taken_piece(int side, int to, int flags)
         board[cap] = EMPTY_CELL;
         occupied &= ~square_bit(cap);
         hash_key ^= zobrist_piece[opp][PAWN][cap];
+        square_score[opp] -= square_value[opp][PAWN][cap];
+        pawn_files[opp] ^= file_rank_bit(cap);
     } else if (flags & CAPTURE) {
         const int kind = board[to].kind;
         hash_key ^= zobrist_piece[opp][kind][to];
         material[opp] -= piece_value[kind];
         state_stack[ply].captured = uint8_t(kind | board[to].color << 3);
         remove_from_list(opp, to);
+        square_score[opp] -= square_value[opp][kind][to];
+        // Only a pawn has a bit there to clear.
+        pawn_files[opp] &= ~file_rank_bit(to);
     }
+}
+
+// The evaluation's terms follow the piece; whatever stood on the destination
+// has been taken off them already, but for its bishop or queen bit.
+inline void move_piece_terms(int side, int kind, int from, int to)
+{
+    square_score[side] += square_value[side][kind][to] - square_value[side][kind][from];
+    if (kind == PAWN)
+        pawn_files[side] ^= file_rank_bit(from) | file_rank_bit(to);
+    const uint64_t diagonal = (board[from].mask & (MASK_BISHOP | MASK_QUEEN)) ? square_bit(to) : 0;
+    diagonal_sliders = (diagonal_sliders & ~(square_bit(from) | square_bit(to))) | diagonal;
 }
 
 // Every promotion that is not to a queen makes a knight: the generators list
@@ -83,6 +106,10 @@ inline void promote(int side, int to, int flags)
     board[to].mask ^= uint8_t(kind == QUEEN ? 0x21 : 0x03);
     hash_key ^= zobrist_piece[side][PAWN][to] ^ zobrist_piece[side][kind][to];
     material[side] += piece_value[kind] - piece_value[PAWN];
+    square_score[side] += square_value[side][kind][to] - square_value[side][PAWN][to];
+    pawn_files[side] ^= file_rank_bit(to);
+    if (kind == QUEEN)
+        diagonal_sliders |= square_bit(to);
 }
 
 inline void update_castle_rights(int from, int to)
@@ -117,7 +144,6 @@ inline void put_back_taken_piece(int side, int to, int flags)
         piece_list[opp][slot] = uint8_t(cap);
         board[cap] = BoardCell{PAWN, uint8_t(opp), piece_mask(PAWN, opp), slot};
         board[to] = EMPTY_CELL;
-        occupied = (occupied & ~square_bit(to)) | square_bit(cap);
     } else if (flags & CAPTURE) {
         const int taken = state_stack[ply].captured;
         const int kind = taken & 7;
@@ -125,7 +151,6 @@ inline void put_back_taken_piece(int side, int to, int flags)
         board[to] = BoardCell{uint8_t(kind), uint8_t(taken >> 3), piece_mask(kind, opp), slot};
     } else {
         board[to] = EMPTY_CELL;
-        occupied &= ~square_bit(to);
     }
 }
 
@@ -171,6 +196,7 @@ int make_move(Move move, int in_check)
     update_counter_and_king(side, kind, to, flags);
     remove_taken_piece(side, to, flags);
     hash_key ^= zobrist_piece[side][kind][from] ^ zobrist_side ^ zobrist_piece[side][kind][to];
+    move_piece_terms(side, kind, from, to);
     move_cell(side, from, to);
     if (flags & PROMO_FLAGS)
         promote(side, to, flags);
@@ -207,11 +233,10 @@ void unmake_move(Move move)
     }
     piece_list[side][board[to].slot] = uint8_t(from);
     board[from] = board[to];
-    occupied |= square_bit(from);
     put_back_taken_piece(side, to, flags);
     if (flags & CASTLE_FLAGS) {
         const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
-        move_cell(side, c.rook_to, c.rook_from);
+        shift_cell(side, c.rook_to, c.rook_from);
     }
 }
 

@@ -98,7 +98,8 @@ void read_ep_square(const char* text)
     ep_square = sq;
 }
 
-// Rebuilds the piece lists, counts, material and key from the placed cells.
+// Rebuilds the piece lists, counts, material, key and the evaluation's terms
+// from the placed cells.
 void rebuild_from_board()
 {
     engine_side = 3;
@@ -128,6 +129,7 @@ void rebuild_from_board()
         hash_key ^= zobrist_side;
     hash_key ^= zobrist_ep[ep_square] ^ zobrist_castle[castle_rights];
     game_keys[0] = hash_key;
+    live_state.terms = compute_piece_terms();
 }
 
 }  // namespace

@@ -6,7 +6,6 @@ uint8_t piece_list[2][PIECE_LIST_SIZE];
 int side_to_move;
 int ply;
 StateSnapshot live_state;
-uint64_t occupied;
 StateSnapshot state_stack[MAX_PLY];
 uint64_t game_keys[GAME_KEYS_SIZE];
 int game_key_count;
@@ -22,6 +21,22 @@ uint64_t compute_hash_key()
     if (side_to_move == BLACK)
         key ^= zobrist_side;
     return key ^ zobrist_ep[ep_square] ^ zobrist_castle[castle_rights];
+}
+
+PieceTerms compute_piece_terms()
+{
+    PieceTerms terms{};
+    for (int sq = 0; sq < 120; sq++) {
+        const BoardCell& cell = board[sq];
+        if (!on_board(sq) || cell.color == EMPTY)
+            continue;
+        terms.square_score[cell.color] += square_value[cell.color][cell.kind][sq];
+        if (cell.kind == PAWN)
+            terms.pawn_files[cell.color] |= file_rank_bit(sq);
+        if (cell.kind == BISHOP || cell.kind == QUEEN)
+            terms.diagonal_sliders |= square_bit(sq);
+    }
+    return terms;
 }
 
 // Keys kept at the front: one more than the farthest a repetition scan can

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "eval/tables.h"
+
 using Square = uint8_t;
 
 enum Color : int { WHITE = 0, BLACK = 1, EMPTY = 2 };
@@ -51,6 +53,19 @@ struct BoardCell {
 };
 static_assert(sizeof(BoardCell) == 4, "a cell moves as one 32-bit word");
 
+// What the evaluation needs of the whole board besides the material, kept by
+// the moves so that it need not walk the piece lists: each side's sum of the
+// pawn, knight and rook tables; each side's pawns by file, bit file * 8 +
+// rank, so that byte f is the set of ranks of file f's pawns; and the
+// squares of the bishops and queens of both sides, bits as in occupied. A
+// queen rewritten into a rook where it stands keeps its bit until it moves,
+// so a bit names a bishop only when the board says so.
+struct PieceTerms {
+    int32_t square_score[2];
+    uint64_t pawn_files[2];
+    uint64_t diagonal_sliders;
+};
+
 // The fields a move cannot recompute when it is taken back, saved and
 // restored as one copy.
 struct StateSnapshot {
@@ -62,8 +77,13 @@ struct StateSnapshot {
     uint8_t king_square[2];
     int32_t material[2];
     uint64_t hash_key;
+    PieceTerms terms;
+    uint64_t occupied;
 };
-static_assert(sizeof(StateSnapshot) == 24, "one 24-byte record per ply");
+// The evaluation's terms and the occupied squares ride in the record: taking
+// a move back restores them with the rest, at the price of 40 more bytes in
+// the one copy.
+static_assert(sizeof(StateSnapshot) == 64, "one 64-byte record per ply, without padding");
 
 extern BoardCell EMPTY_CELL;
 extern BoardCell board[120];
@@ -71,10 +91,6 @@ extern uint8_t piece_list[2][PIECE_LIST_SIZE];
 extern int side_to_move;
 extern int ply;
 extern StateSnapshot live_state;
-// The occupied squares as 64 bits, a1 bit 0 to h8 bit 63, kept beside the
-// board by set_fen and the moves: the first piece along a line is then one
-// bit scan away instead of a walk.
-extern uint64_t occupied;
 extern StateSnapshot state_stack[MAX_PLY];
 extern uint64_t game_keys[GAME_KEYS_SIZE];
 extern int game_key_count;
@@ -91,6 +107,13 @@ inline uint8_t (&piece_count)[2] = live_state.piece_count;
 inline uint8_t (&king_square)[2] = live_state.king_square;
 inline int32_t (&material)[2] = live_state.material;
 inline uint64_t& hash_key = live_state.hash_key;
+inline int32_t (&square_score)[2] = live_state.terms.square_score;
+inline uint64_t (&pawn_files)[2] = live_state.terms.pawn_files;
+inline uint64_t& diagonal_sliders = live_state.terms.diagonal_sliders;
+// The occupied squares as 64 bits, a1 bit 0 to h8 bit 63, kept beside the
+// board by set_fen and the moves: the first piece along a line is then one
+// bit scan away instead of a walk.
+inline uint64_t& occupied = live_state.occupied;
 
 inline constexpr int32_t piece_value[7] = {0, 100, 305, 0, 305, 500, 900};
 
@@ -123,6 +146,33 @@ inline constexpr int is_corner[120] = {
 constexpr int bit_index(int sq) { return (sq + (sq & 7)) >> 1; }
 constexpr int square_of_bit(int bit) { return bit + (bit & ~7); }
 constexpr uint64_t square_bit(int sq) { return uint64_t(1) << bit_index(sq); }
+
+// A pawn's bit in pawn_files.
+constexpr uint64_t file_rank_bit(int sq) { return uint64_t(1) << ((sq & 7) * 8 + (sq >> 4)); }
+
+// The square tables of every kind in one place, so that a piece's square
+// value is one look-up whatever it is; kinds without a table read 0.
+struct KindSquareTable {
+    int32_t by_kind[2][7][120];
+};
+
+constexpr KindSquareTable make_kind_square_table()
+{
+    KindSquareTable table{};
+    for (int color = 0; color < 2; color++) {
+        for (int sq = 0; sq < 120; sq++) {
+            table.by_kind[color][PAWN][sq] = pawn_table[color][sq];
+            table.by_kind[color][KNIGHT][sq] = knight_table[color][sq];
+            table.by_kind[color][ROOK][sq] = rook_table[color][sq];
+        }
+    }
+    return table;
+}
+
+inline constexpr KindSquareTable KIND_SQUARE_TABLE = make_kind_square_table();
+
+// By colour, kind and square.
+inline constexpr const int32_t (&square_value)[2][7][120] = KIND_SQUARE_TABLE.by_kind;
 
 // The squares along each line from each square to the edge, by the index of
 // the line step in queen_dirs (below) and the square's bit; and how many.
@@ -200,6 +250,10 @@ void set_fen(const char* text);
 // The key of the current position computed from scratch, for checking the
 // incremental one.
 uint64_t compute_hash_key();
+
+// The evaluation's terms computed from the board, for setting up and for
+// checking the ones the moves keep.
+PieceTerms compute_piece_terms();
 
 // Keeps a long game inside game_keys: once the list nears its end, the
 // newest keys move to the front. The repetition scan never looks back more

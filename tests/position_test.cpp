@@ -51,6 +51,23 @@ TEST(Position, StartPositionFacts)
     EXPECT_EQ(game_keys[0], hash_key);
 }
 
+// Pawns a2..h2 read 5 10 10 -20 -20 10 10 5, the knights on b1 and g1 -40
+// each, the rooks in the corners 0; Black's are the mirror image.
+TEST(Position, EvaluationTermsOfTheStartPosition)
+{
+    set_up(START_FEN);
+    EXPECT_EQ(square_score[WHITE], 10 - 80);
+    EXPECT_EQ(square_score[BLACK], 10 - 80);
+    EXPECT_EQ(pawn_files[WHITE], 0x0202020202020202u);  // rank 2 of every file
+    EXPECT_EQ(pawn_files[BLACK], 0x4040404040404040u);  // rank 7
+    const uint64_t bishops_and_queens =
+        square_bit(2) | square_bit(3) | square_bit(5) | square_bit(114) | square_bit(115) | square_bit(117);
+    EXPECT_EQ(diagonal_sliders, bishops_and_queens);
+    set_up("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(square_score[WHITE], 0);
+    EXPECT_EQ(pawn_files[WHITE] | pawn_files[BLACK] | diagonal_sliders, 0u);
+}
+
 TEST(Position, PieceListsFollowSquareOrder)
 {
     set_up(START_FEN);
