@@ -169,15 +169,16 @@ template <bool BOUNDED, int SIDE> inline void gen_piece_moves(MoveWriter& out, i
 
 // Near the end of the list, where only hand-made positions go, each move
 // looks for the end before it is written.
-template <int SIDE> [[gnu::noinline]] void gen_piece_moves_near_end(MoveWriter& out, int sq)
+template <int SIDE> [[gnu::noinline]] MoveWriter gen_piece_moves_near_end(MoveWriter out, int sq)
 {
     gen_piece_moves<true, SIDE>(out, sq);
+    return out;
 }
 
 // The squares between king and rook must be empty; whether king and rook
 // still stand at home is carried by the rights themselves, and check is
 // refused when the move is made.
-void gen_castling(MoveWriter& out, int side)
+MoveWriter gen_castling(MoveWriter out, int side)
 {
     if (side == WHITE) {
         if ((castle_rights & CASTLE_WK) && board[F1].kind == NONE && board[G1].kind == NONE)
@@ -192,17 +193,19 @@ void gen_castling(MoveWriter& out, int side)
             board[D8].kind == NONE)
             append<true>(out, E8, C8, CASTLE_BQ);
     }
+    return out;
 }
 
-void gen_en_passant(MoveWriter& out, int side)
+MoveWriter gen_en_passant(MoveWriter out, int side)
 {
     if (!on_board(ep_square) || rank_of(ep_square) != ep_rank[side])
-        return;
+        return out;
     for (int j = 0; j < 2; j++) {
         int f = ep_square - pawn_steps[side][j];
         if (on_board(f) && board[f].kind == PAWN && board[f].color == side)
             append<true>(out, f, ep_square, EN_PASSANT);
     }
+    return out;
 }
 
 }  // namespace
@@ -220,11 +223,11 @@ template <int SIDE> int gen_moves_of(Move* list)
         if (out.end - out.next > MOST_MOVES_OF_ONE_PIECE)
             gen_piece_moves<false, SIDE>(out, sq);
         else
-            gen_piece_moves_near_end<SIDE>(out, sq);
+            out = gen_piece_moves_near_end<SIDE>(out, sq);
     }
     if (castle_rights & CASTLE_FLAGS)
-        gen_castling(out, side);
-    gen_en_passant(out, side);
+        out = gen_castling(out, side);
+    out = gen_en_passant(out, side);
     return int(out.next - list);
 }
 
@@ -264,7 +267,7 @@ template <int SIDE> int gen_captures_of(Move* list)
             break;
         }
     }
-    gen_en_passant(out, side);
+    out = gen_en_passant(out, side);
     return int(out.next - list);
 }
 
