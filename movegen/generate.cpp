@@ -238,6 +238,56 @@ int gen_moves(Move* list)
     return side_to_move == WHITE ? gen_moves_of<WHITE>(list) : gen_moves_of<BLACK>(list);
 }
 
+// A pawn has at most six moves (three promotions, each to queen or knight),
+// any other piece but the king at most a queen's 27; the king's eight steps,
+// two castlings and two en-passant captures come on top.
+bool move_list_cannot_fill()
+{
+    const int side = side_to_move;
+    const int pawns = __builtin_popcountll(pawn_files[side]);
+    const int others = piece_count[side] - 1 - pawns;
+    return 6 * pawns + MOST_MOVES_OF_ONE_PIECE * others + 8 + 2 + 2 <= MOVE_LIST_SIZE;
+}
+
+namespace {
+
+template <int SIDE> int gen_moves_from_of(Move* list, int from)
+{
+    MoveWriter out = {list, list + MOVE_LIST_SIZE};
+    if (board[from].mask & color_bit(SIDE))
+        gen_piece_moves<false, SIDE>(out, from);
+    if (from == (SIDE == WHITE ? E1 : E8) && (castle_rights & CASTLE_FLAGS))
+        out = gen_castling(out, SIDE);
+    Move* const piece_end = out.next;
+    out = gen_en_passant(out, SIDE);
+    // En passant lists both pawns that can take; only this one's move stays.
+    Move* next = piece_end;
+    for (Move* move = piece_end; move < out.next; move++) {
+        if (move->from == from)
+            *next++ = *move;
+    }
+    return int(next - list);
+}
+
+}  // namespace
+
+int gen_moves_from(Move* list, int from)
+{
+    return side_to_move == WHITE ? gen_moves_from_of<WHITE>(list, from)
+                                 : gen_moves_from_of<BLACK>(list, from);
+}
+
+int gen_moves_in_order(Move* list, const uint8_t* order)
+{
+    uint8_t* const pieces = piece_list[side_to_move];
+    uint8_t now[PIECE_LIST_SIZE];
+    std::memcpy(now, pieces, sizeof now);
+    std::memcpy(pieces, order, sizeof now);
+    const int count = gen_moves(list);
+    std::memcpy(pieces, now, sizeof now);
+    return count;
+}
+
 // A piece takes on at most eight squares, so even a full piece list cannot
 // fill a list with captures.
 static_assert(PIECE_LIST_SIZE * 8 + 2 + MOST_MOVES_OF_ONE_PIECE < MOVE_LIST_SIZE, "captures always fit");

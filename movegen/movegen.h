@@ -46,6 +46,18 @@ inline constexpr int bishop_dirs[5] = {15, 17, -15, -17, 0};
 int gen_moves(Move* list);
 int gen_captures(Move* list);
 
+// The moves of the piece on from, castling included when from is the king's
+// home square, in the order gen_moves lists them; none when the square holds
+// no piece of the side to move.
+int gen_moves_from(Move* list, int from);
+// The list gen_moves would make if the side's pieces stood in the given
+// order in its list: the same squares, as an earlier moment of the search
+// listed them.
+int gen_moves_in_order(Move* list, const uint8_t* order);
+// Whether no position of the side's pieces can give gen_moves more moves
+// than a list holds, so that no move is ever dropped for want of room.
+bool move_list_cannot_fill();
+
 // 1 when the move was legal and is made; 0 when refused, position unchanged.
 int make_move(Move move, int in_check);
 void unmake_move(Move move);

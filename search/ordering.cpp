@@ -1,6 +1,8 @@
 // Move ordering: the hash move first, then captures by most valuable victim
 // and least valuable attacker, queen promotions, the two killers of the ply,
 // knight promotions, and the quiet moves by how often they cut off before.
+#include <cstring>
+
 #include "search/search.h"
 
 Move killer1[MAX_PLY];
@@ -126,9 +128,110 @@ void make_order_keys(const Move* moves, int32_t* keys, int count)
         keys[i] = order_key(moves[i].score, i);
 }
 
+int32_t order_hash_move_alone(Move* moves, int32_t* keys)
+{
+    moves[0].score = HASH_MOVE_ORDER;
+    keys[0] = order_key(HASH_MOVE_ORDER, 0);
+    return keys[0];
+}
+
+// --- the history a node had before its hash move was searched ----------------
+//
+// While watches are open, the first change to a square pair's count after
+// the innermost watch began saves the count it had. The saves of one watch
+// name each pair once; when a watch ends, its saves pass to the watch
+// around it, less those pairs the outer watch had saved already, so the
+// saves never outnumber the pairs times the open watches.
+
+namespace {
+
+constexpr int SQUARE_PAIRS = 120 * 120;
+// Both squares of a pair are on the board; a watch is open at most once a
+// ply.
+constexpr int PAIRS_A_WATCH_CAN_SAVE = 64 * 64;
+
+struct HistorySave {
+    uint16_t pair;
+    int32_t count;
+    int32_t previous;  // the pair's saved_at before this save
+};
+
+HistorySave history_saves[MAX_PLY * PAIRS_A_WATCH_CAN_SAVE];
+int history_save_count;
+// 1 + the place of the pair's latest save, 0 for none.
+int32_t saved_at[SQUARE_PAIRS];
+int watch_starts[MAX_PLY];
+int open_watches;
+
+void save_before_change(int pair, int32_t count)
+{
+    if (saved_at[pair] > watch_starts[open_watches - 1])
+        return;
+    history_saves[history_save_count] = HistorySave{uint16_t(pair), count, saved_at[pair]};
+    history_save_count++;
+    saved_at[pair] = history_save_count;
+}
+
+}  // namespace
+
+void begin_history_watch()
+{
+    watch_starts[open_watches] = history_save_count;
+    open_watches++;
+}
+
+// Each pair is saved once since the innermost watch began, so swapping the
+// saved counts in takes the history back to that moment, and swapping them
+// out again brings it forward.
+void swap_watched_history()
+{
+    for (int i = watch_starts[open_watches - 1]; i < history_save_count; i++) {
+        HistorySave& save = history_saves[i];
+        int32_t& count = history[save.pair / 120][save.pair % 120];
+        const int32_t now = count;
+        count = save.count;
+        save.count = now;
+    }
+}
+
+void end_history_watch()
+{
+    open_watches--;
+    const int start = watch_starts[open_watches];
+    if (open_watches == 0) {
+        for (int i = 0; i < history_save_count; i++)
+            saved_at[history_saves[i].pair] = 0;
+        history_save_count = 0;
+        return;
+    }
+    const int outer_start = watch_starts[open_watches - 1];
+    int kept = start;
+    for (int i = start; i < history_save_count; i++) {
+        const HistorySave save = history_saves[i];
+        if (save.previous > outer_start) {
+            saved_at[save.pair] = save.previous;
+            continue;
+        }
+        history_saves[kept] = save;
+        kept++;
+        saved_at[save.pair] = kept;
+    }
+    history_save_count = kept;
+}
+
+void reset_history_watch()
+{
+    std::memset(saved_at, 0, sizeof saved_at);
+    history_save_count = 0;
+    open_watches = 0;
+}
+
 void record_cutoff(Move move, int depth)
 {
     killer2[ply] = killer1[ply];
     killer1[ply] = move;
-    history[move.from][move.to] += depth + 1;
+    int32_t& count = history[move.from][move.to];
+    if (open_watches > 0)
+        save_before_change(move.from * 120 + move.to, count);
+    count += depth + 1;
 }

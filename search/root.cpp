@@ -80,6 +80,7 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
     for (auto& row : history)
         for (int32_t& count : row)
             count = 0;
+    reset_history_watch();
 }
 
 static int elapsed_ms() { return int32_t(uint32_t(now_ms()) - uint32_t(search_start_ms)); }

@@ -2,8 +2,10 @@
 // draw detection, a check extension, table cutoffs, a null-move reduction,
 // futility pruning and reduction, late-move reduction, and pawn-push and
 // recapture extensions.
-#include "search/search.h"
+#include <cstring>
+
 #include "eval/eval.h"
+#include "search/search.h"
 
 // Futility margins by remaining depth: 1, 2, 3, and 4 or more.
 constexpr int16_t FUTILITY_MARGINS[5] = {0, 300, 500, 900, 1500};
@@ -87,6 +89,45 @@ static bool droppable_unplayed(const Move& move, int victim, const Futility& fut
     return !((move.flags & CAPTURE) && move.to == last_to);
 }
 
+// The hash move is searched before the moves are listed: it cuts off often
+// enough that most such nodes never list or order their moves. The move
+// must be the one the list would have put first: the first move from its
+// square to its square, with no list so full that it would have been left
+// out.
+static bool found_hash_move(SquarePair hashed, Move* list)
+{
+    if (!move_list_cannot_fill())
+        return false;
+    const int count = gen_moves_from(list, hashed.from);
+    for (int i = 0; i < count; i++) {
+        if (list[i].to == hashed.to) {
+            list[0] = list[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+// When the hash move did not cut off, the list is made as it would have been
+// on entry: the subtree's captures, taken back, may have reordered the
+// pieces, and its cutoffs changed the history the quiet moves are scored
+// by. The hash move then goes to the head of the list, as the first pick
+// put it there.
+[[gnu::noinline]] static int list_after_hash_move(SquarePair hashed, const uint8_t* entry_order, Move* list,
+                                                  int32_t* keys)
+{
+    const int count = gen_moves_in_order(list, entry_order);
+    swap_watched_history();
+    // The plain scoring, which gives the same keys, keeps the one-pass
+    // scoring inlined in the common path.
+    order_moves(hashed.from, hashed.to, list, count);
+    make_order_keys(list, keys, count);
+    swap_watched_history();
+    end_history_watch();
+    pick_next(0, list, keys, count);
+    return count;
+}
+
 // The opponent moves twice: the score of passing, with the null window
 // just below beta.
 static int16_t null_move_score(int depth, int16_t beta, uint8_t last_to)
@@ -158,9 +199,20 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
 
     Move list[MOVE_LIST_SIZE];
     int32_t keys[MOVE_LIST_SIZE];
-    int count = gen_moves(list);
-    SquarePair hashed = hash_move(slot);
-    int32_t best_key = order_move_keys(hashed.from, hashed.to, list, keys, count);
+    const SquarePair hashed = hash_move(slot);
+    uint8_t entry_order[PIECE_LIST_SIZE];
+    bool hash_first = found_hash_move(hashed, list);
+    int count;
+    int32_t best_key;
+    if (hash_first) {
+        std::memcpy(entry_order, piece_list[side_to_move], sizeof entry_order);
+        begin_history_watch();
+        count = 1;
+        best_key = order_hash_move_alone(list, keys);
+    } else {
+        count = gen_moves(list);
+        best_key = order_move_keys(hashed.from, hashed.to, list, keys, count);
+    }
 
     Futility futility = {false, 0, 0};
     if (!in_check && !threat)
@@ -172,7 +224,13 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
     int16_t legal_count = 0;
     Move best = {0, 0, 0, 0};
 
-    for (int i = 0; i < count; i++) {
+    for (int i = 0;; i++) {
+        if (i == count && hash_first) {
+            count = list_after_hash_move(hashed, entry_order, list, keys);
+            hash_first = false;
+        }
+        if (i == count)
+            break;
         if (i > 0)
             best_key = largest_key(keys, i, count);
         pick_known(i, list, keys, best_key);
@@ -219,6 +277,8 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
             search_move(depth + ext - 1, alpha, beta, late_quiet, pv_found, gives_check, child_last_to);
         unmake_move(move);
 
+        if (hash_first && (is_abort(v) || v >= beta))
+            end_history_watch();
         if (is_abort(v))
             return ABORT_SCORE;
         if (v >= beta) {

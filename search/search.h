@@ -67,6 +67,19 @@ void make_order_keys(const Move* moves, int32_t* keys, int count);
 // return the largest, which the first pick then needs no scan to find.
 int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, Move* moves, int32_t* keys, int count);
 int32_t score_capture_keys(Move* moves, int32_t* keys, int count);
+// The score and key of a hash move tried before the list is made, alone at
+// the head of the list; returns its key.
+int32_t order_hash_move_alone(Move* moves, int32_t* keys);
+
+// A node that searches its hash move before it lists its moves scores them
+// afterwards by the history of before: it watches the history while the
+// hash move is searched, swaps the watched counts back to score, swaps them
+// forward again and ends the watch. Watches nest; reset_history_watch
+// closes them all, with the history cleared.
+void begin_history_watch();
+void swap_watched_history();
+void end_history_watch();
+void reset_history_watch();
 
 // The low half of a key holds 0xFFFF less the move's place, so that among
 // equal scores the move listed first has the larger key.
