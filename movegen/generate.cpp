@@ -227,7 +227,8 @@ template <int SIDE> int gen_moves_of(Move* list)
     }
     if (castle_rights & CASTLE_FLAGS)
         out = gen_castling(out, side);
-    out = gen_en_passant(out, side);
+    if (on_board(ep_square))
+        out = gen_en_passant(out, side);
     return int(out.next - list);
 }
 
@@ -317,7 +318,8 @@ template <int SIDE> int gen_captures_of(Move* list)
             break;
         }
     }
-    out = gen_en_passant(out, side);
+    if (on_board(ep_square))
+        out = gen_en_passant(out, side);
     return int(out.next - list);
 }
 
