@@ -168,6 +168,76 @@ inline bool attacked_once_vacated(int by_color, int sq, int vacated)
     return attacked;
 }
 
+// Castling, promotions and en passant: the general way, out of line, so that
+// their rook, their rewritten piece and their second square cost the common
+// move nothing.
+[[gnu::noinline]] void unmake_any_move(Move move)
+{
+    const int from = move.from;
+    const int to = move.to;
+    const int flags = move.flags;
+
+    ply--;
+    game_key_count--;
+    live_state = state_stack[ply];
+    side_to_move ^= 1;
+    const int side = side_to_move;
+
+    if (flags & PROMO_FLAGS) {
+        board[to].kind = PAWN;
+        board[to].mask = uint8_t((board[to].mask & 0xC0) | 0x01);
+    }
+    piece_list[side][board[to].slot] = uint8_t(from);
+    board[from] = board[to];
+    put_back_taken_piece(side, to, flags);
+    if (flags & CASTLE_FLAGS) {
+        const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
+        shift_cell(side, c.rook_to, c.rook_from);
+    }
+}
+
+// The cell of a taken piece by its record, kind | color << 3, but for its slot.
+struct TakenCells {
+    BoardCell by_taken[16];
+};
+
+constexpr TakenCells make_taken_cells()
+{
+    TakenCells cells{};
+    for (int color = 0; color < 2; color++) {
+        for (int kind = PAWN; kind <= QUEEN; kind++)
+            cells.by_taken[kind | color << 3] =
+                BoardCell{uint8_t(kind), uint8_t(color), piece_mask(kind, color), 0};
+    }
+    return cells;
+}
+
+constexpr TakenCells TAKEN_CELLS = make_taken_cells();
+
+inline void unmake_ordinary_move(int from, int to, int flags)
+{
+    const int at = ply - 1;
+    const int side = side_to_move ^ 1;
+    const int keys = game_key_count - 1;
+    const StateSnapshot& saved = state_stack[at];
+    live_state = saved;
+    const BoardCell moved = board[to];
+    BoardCell back = EMPTY_CELL;
+    if (flags & CAPTURE) {
+        const int opp = side ^ 1;
+        const uint8_t slot = uint8_t(saved.piece_count[opp] - 1);
+        back = TAKEN_CELLS.by_taken[saved.captured];
+        back.slot = slot;
+        piece_list[opp][slot] = uint8_t(to);
+    }
+    ply = at;
+    game_key_count = keys;
+    side_to_move = side;
+    piece_list[side][moved.slot] = uint8_t(from);
+    board[from] = moved;
+    board[to] = back;
+}
+
 }  // namespace
 
 int make_move(Move move, int in_check)
@@ -217,27 +287,10 @@ int make_move(Move move, int in_check)
 
 void unmake_move(Move move)
 {
-    const int from = move.from;
-    const int to = move.to;
-    const int flags = move.flags;
-
-    ply--;
-    game_key_count--;
-    live_state = state_stack[ply];
-    side_to_move ^= 1;
-    const int side = side_to_move;
-
-    if (flags & PROMO_FLAGS) {
-        board[to].kind = PAWN;
-        board[to].mask = uint8_t((board[to].mask & 0xC0) | 0x01);
-    }
-    piece_list[side][board[to].slot] = uint8_t(from);
-    board[from] = board[to];
-    put_back_taken_piece(side, to, flags);
-    if (flags & CASTLE_FLAGS) {
-        const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
-        shift_cell(side, c.rook_to, c.rook_from);
-    }
+    if (move.flags & (CASTLE_FLAGS | PROMO_FLAGS | EN_PASSANT))
+        unmake_any_move(move);
+    else
+        unmake_ordinary_move(move.from, move.to, move.flags);
 }
 
 void make_null_move()
