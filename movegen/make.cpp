@@ -124,8 +124,12 @@ inline void update_castle_rights(int from, int to)
 inline void update_ep_square(int side, int to, int flags)
 {
     const int old = ep_square;
-    ep_square = uint8_t((flags & DOUBLE_PUSH) ? to - pawn_steps[side][2] : NO_SQUARE);
-    hash_key ^= zobrist_ep[old] ^ zobrist_ep[ep_square];
+    const int now = (flags & DOUBLE_PUSH) ? to - pawn_steps[side][2] : NO_SQUARE;
+    // Most moves find no square and leave none: the key is then unchanged.
+    if (now == old)
+        return;
+    ep_square = uint8_t(now);
+    hash_key ^= zobrist_ep[old] ^ zobrist_ep[now];
 }
 
 inline void push_game_key()
