@@ -159,8 +159,9 @@ inline void put_back_taken_piece(int side, int to, int flags)
 }
 
 // Whether sq is attacked once the piece on vacated has left: the square a
-// king steps to, with the king no longer shielding what lies behind it.
-inline bool attacked_once_vacated(int by_color, int sq, int vacated)
+// king steps to, with the king no longer shielding what lies behind it. Out
+// of line, for few moves are the king's and the rest need not pay for it.
+[[gnu::noinline]] bool attacked_once_vacated(int by_color, int sq, int vacated)
 {
     const uint8_t mask = board[vacated].mask;
     const uint64_t occupied_before = occupied;
