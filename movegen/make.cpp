@@ -98,8 +98,9 @@ inline void move_piece_terms(int side, int kind, int from, int to)
 }
 
 // Every promotion that is not to a queen makes a knight: the generators list
-// only these two, and a typed bishop or rook is played as a knight.
-inline void promote(int side, int to, int flags)
+// only these two, and a typed bishop or rook is played as a knight. Out of
+// line: promotions are rare.
+[[gnu::noinline]] void promote(int side, int to, int flags)
 {
     const int kind = (flags & PROMO_Q) ? QUEEN : KNIGHT;
     board[to].kind = uint8_t(kind);
