@@ -62,18 +62,25 @@ inline void update_counter_and_king(int side, int kind, int to, int flags)
         king_square[side] = uint8_t(to);
 }
 
+// Out of line: en passant is rare.
+[[gnu::noinline]] void take_en_passant(int side, int to)
+{
+    const int opp = side ^ 1;
+    const int cap = to - pawn_steps[side][2];
+    material[opp] -= piece_value[PAWN];
+    remove_from_list(opp, cap);
+    board[cap] = EMPTY_CELL;
+    occupied &= ~square_bit(cap);
+    hash_key ^= zobrist_piece[opp][PAWN][cap];
+    square_score[opp] -= square_value[opp][PAWN][cap];
+    pawn_files[opp] ^= file_rank_bit(cap);
+}
+
 inline void remove_taken_piece(int side, int to, int flags)
 {
     const int opp = side ^ 1;
     if (flags & EN_PASSANT) {
-        const int cap = to - pawn_steps[side][2];
-        material[opp] -= piece_value[PAWN];
-        remove_from_list(opp, cap);
-        board[cap] = EMPTY_CELL;
-        occupied &= ~square_bit(cap);
-        hash_key ^= zobrist_piece[opp][PAWN][cap];
-        square_score[opp] -= square_value[opp][PAWN][cap];
-        pawn_files[opp] ^= file_rank_bit(cap);
+        take_en_passant(side, to);
     } else if (flags & CAPTURE) {
         const int kind = board[to].kind;
         hash_key ^= zobrist_piece[opp][kind][to];
