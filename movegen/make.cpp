@@ -62,18 +62,25 @@ inline void update_counter_and_king(int side, int kind, int to, int flags)
         king_square[side] = uint8_t(to);
 }
 
+// Out of line: en passant is rare.
+[[gnu::noinline]] void take_en_passant(int side, int to)
+{
+    const int opp = side ^ 1;
+    const int cap = to - pawn_steps[side][2];
+    material[opp] -= piece_value[PAWN];
+    remove_from_list(opp, cap);
+    board[cap] = EMPTY_CELL;
+    occupied &= ~square_bit(cap);
+    hash_key ^= zobrist_piece[opp][PAWN][cap];
+    square_score[opp] -= square_value[opp][PAWN][cap];
+    pawn_files[opp] ^= file_rank_bit(cap);
+}
+
 inline void remove_taken_piece(int side, int to, int flags)
 {
     const int opp = side ^ 1;
     if (flags & EN_PASSANT) {
-        const int cap = to - pawn_steps[side][2];
-        material[opp] -= piece_value[PAWN];
-        remove_from_list(opp, cap);
-        board[cap] = EMPTY_CELL;
-        occupied &= ~square_bit(cap);
-        hash_key ^= zobrist_piece[opp][PAWN][cap];
-        square_score[opp] -= square_value[opp][PAWN][cap];
-        pawn_files[opp] ^= file_rank_bit(cap);
+        take_en_passant(side, to);
     } else if (flags & CAPTURE) {
         const int kind = board[to].kind;
         hash_key ^= zobrist_piece[opp][kind][to];
@@ -98,8 +105,9 @@ inline void move_piece_terms(int side, int kind, int from, int to)
 }
 
 // Every promotion that is not to a queen makes a knight: the generators list
-// only these two, and a typed bishop or rook is played as a knight.
-inline void promote(int side, int to, int flags)
+// only these two, and a typed bishop or rook is played as a knight. Out of
+// line: promotions are rare.
+[[gnu::noinline]] void promote(int side, int to, int flags)
 {
     const int kind = (flags & PROMO_Q) ? QUEEN : KNIGHT;
     board[to].kind = uint8_t(kind);
@@ -124,8 +132,12 @@ inline void update_castle_rights(int from, int to)
 inline void update_ep_square(int side, int to, int flags)
 {
     const int old = ep_square;
-    ep_square = uint8_t((flags & DOUBLE_PUSH) ? to - pawn_steps[side][2] : NO_SQUARE);
-    hash_key ^= zobrist_ep[old] ^ zobrist_ep[ep_square];
+    const int now = (flags & DOUBLE_PUSH) ? to - pawn_steps[side][2] : NO_SQUARE;
+    // Most moves find no square and leave none: the key is then unchanged.
+    if (now == old)
+        return;
+    ep_square = uint8_t(now);
+    hash_key ^= zobrist_ep[old] ^ zobrist_ep[now];
 }
 
 inline void push_game_key()
@@ -155,8 +167,9 @@ inline void put_back_taken_piece(int side, int to, int flags)
 }
 
 // Whether sq is attacked once the piece on vacated has left: the square a
-// king steps to, with the king no longer shielding what lies behind it.
-inline bool attacked_once_vacated(int by_color, int sq, int vacated)
+// king steps to, with the king no longer shielding what lies behind it. Out
+// of line, for few moves are the king's and the rest need not pay for it.
+[[gnu::noinline]] bool attacked_once_vacated(int by_color, int sq, int vacated)
 {
     const uint8_t mask = board[vacated].mask;
     const uint64_t occupied_before = occupied;
@@ -166,6 +179,76 @@ inline bool attacked_once_vacated(int by_color, int sq, int vacated)
     board[vacated].mask = mask;
     occupied = occupied_before;
     return attacked;
+}
+
+// Castling, promotions and en passant: the general way, out of line, so that
+// their rook, their rewritten piece and their second square cost the common
+// move nothing.
+[[gnu::noinline]] void unmake_any_move(Move move)
+{
+    const int from = move.from;
+    const int to = move.to;
+    const int flags = move.flags;
+
+    ply--;
+    game_key_count--;
+    live_state = state_stack[ply];
+    side_to_move ^= 1;
+    const int side = side_to_move;
+
+    if (flags & PROMO_FLAGS) {
+        board[to].kind = PAWN;
+        board[to].mask = uint8_t((board[to].mask & 0xC0) | 0x01);
+    }
+    piece_list[side][board[to].slot] = uint8_t(from);
+    board[from] = board[to];
+    put_back_taken_piece(side, to, flags);
+    if (flags & CASTLE_FLAGS) {
+        const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
+        shift_cell(side, c.rook_to, c.rook_from);
+    }
+}
+
+// The cell of a taken piece by its record, kind | color << 3, but for its slot.
+struct TakenCells {
+    BoardCell by_taken[16];
+};
+
+constexpr TakenCells make_taken_cells()
+{
+    TakenCells cells{};
+    for (int color = 0; color < 2; color++) {
+        for (int kind = PAWN; kind <= QUEEN; kind++)
+            cells.by_taken[kind | color << 3] =
+                BoardCell{uint8_t(kind), uint8_t(color), piece_mask(kind, color), 0};
+    }
+    return cells;
+}
+
+constexpr TakenCells TAKEN_CELLS = make_taken_cells();
+
+inline void unmake_ordinary_move(int from, int to, int flags)
+{
+    const int at = ply - 1;
+    const int side = side_to_move ^ 1;
+    const int keys = game_key_count - 1;
+    const StateSnapshot& saved = state_stack[at];
+    live_state = saved;
+    const BoardCell moved = board[to];
+    BoardCell back = EMPTY_CELL;
+    if (flags & CAPTURE) {
+        const int opp = side ^ 1;
+        const uint8_t slot = uint8_t(saved.piece_count[opp] - 1);
+        back = TAKEN_CELLS.by_taken[saved.captured];
+        back.slot = slot;
+        piece_list[opp][slot] = uint8_t(to);
+    }
+    ply = at;
+    game_key_count = keys;
+    side_to_move = side;
+    piece_list[side][moved.slot] = uint8_t(from);
+    board[from] = moved;
+    board[to] = back;
 }
 
 }  // namespace
@@ -217,27 +300,10 @@ int make_move(Move move, int in_check)
 
 void unmake_move(Move move)
 {
-    const int from = move.from;
-    const int to = move.to;
-    const int flags = move.flags;
-
-    ply--;
-    game_key_count--;
-    live_state = state_stack[ply];
-    side_to_move ^= 1;
-    const int side = side_to_move;
-
-    if (flags & PROMO_FLAGS) {
-        board[to].kind = PAWN;
-        board[to].mask = uint8_t((board[to].mask & 0xC0) | 0x01);
-    }
-    piece_list[side][board[to].slot] = uint8_t(from);
-    board[from] = board[to];
-    put_back_taken_piece(side, to, flags);
-    if (flags & CASTLE_FLAGS) {
-        const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
-        shift_cell(side, c.rook_to, c.rook_from);
-    }
+    if (move.flags & (CASTLE_FLAGS | PROMO_FLAGS | EN_PASSANT))
+        unmake_any_move(move);
+    else
+        unmake_ordinary_move(move.from, move.to, move.flags);
 }
 
 void make_null_move()
