@@ -112,11 +112,17 @@ template <int BY_COLOR> int is_attacked_by(int sq)
     const int behind = by_color == WHITE ? -16 : 16;
     if (holds(sq + behind - 1, pawn) || holds(sq + behind + 1, pawn))
         return 1;
+    // No attacker stands where none of the attacker's pieces stands.
+    const uint64_t attackers = occupied_by(by_color);
+    const int bit = bit_index(sq);
     const int knight = by_bit | MASK_KNIGHT;
-    if (holds(sq + 14, knight) || holds(sq + 31, knight) || holds(sq + 33, knight) ||
-        holds(sq + 18, knight) || holds(sq - 14, knight) || holds(sq - 31, knight) ||
-        holds(sq - 33, knight) || holds(sq - 18, knight))
+    if ((KNIGHT_TARGETS.by_bit[bit] & attackers) &&
+        (holds(sq + 14, knight) || holds(sq + 31, knight) || holds(sq + 33, knight) ||
+         holds(sq + 18, knight) || holds(sq - 14, knight) || holds(sq - 31, knight) ||
+         holds(sq - 33, knight) || holds(sq - 18, knight)))
         return 1;
+    if (!((ROOK_TARGETS.by_bit[bit] | BISHOP_TARGETS.by_bit[bit]) & attackers))
+        return 0;
     constexpr int ROOK_NEAR = MASK_KING | MASK_ROOK | MASK_QUEEN;
     constexpr int ROOK_FAR = MASK_ROOK | MASK_QUEEN;
     constexpr int BISHOP_NEAR = MASK_KING | MASK_BISHOP | MASK_QUEEN;

@@ -40,13 +40,6 @@ template <bool BOUNDED> inline void append(MoveWriter& out, int from, int to, in
 // A colour's bit in a cell's mask.
 inline int color_bit(int color) { return color == WHITE ? MASK_WHITE : MASK_BLACK; }
 
-// The steps as types, so that every step is a constant in the code that
-// walks it; the order of each list is the order of the moves.
-using RookSteps = std::integer_sequence<int, -1, 1, 16, -16>;
-using BishopSteps = std::integer_sequence<int, 15, 17, -15, -17>;
-using KnightSteps = std::integer_sequence<int, 14, 31, 33, 18, -14, -31, -33, -18>;
-using KingSteps = std::integer_sequence<int, -1, 1, 16, -16, 15, 17, -15, -17>;
-
 template <bool BOUNDED> void gen_promotions(MoveWriter& out, int sq, int side, int with_knight)
 {
     for (int j = 0; j < 3; j++) {
@@ -299,22 +292,38 @@ template <int SIDE> int gen_captures_of(Move* list)
 {
     constexpr int side = SIDE;
     MoveWriter out = {list, list + MOVE_LIST_SIZE};
+    const uint64_t enemies = occupied_by(side ^ 1);
     for (int i = 0; i < piece_count[side]; i++) {
         const int sq = piece_list[side][i];
+        const int bit = bit_index(sq);
         switch (board[sq].kind) {
         case PAWN:
             if (rank_of(sq) == promotion_rank[side])
                 gen_promotions<false>(out, sq, side, 0);
-            else
+            else if (PAWN_TARGETS[side].by_bit[bit] & enemies)
                 gen_pawn_captures<false>(out, sq, side);
             break;
-        case KNIGHT: gen_step_captures(out, sq, side, KnightSteps{}); break;
-        case KING: gen_step_captures(out, sq, side, KingSteps{}); break;
-        case BISHOP: gen_slide_captures(out, sq, side, BishopSteps{}); break;
-        case ROOK: gen_slide_captures(out, sq, side, RookSteps{}); break;
+        case KNIGHT:
+            if (KNIGHT_TARGETS.by_bit[bit] & enemies)
+                gen_step_captures(out, sq, side, KnightSteps{});
+            break;
+        case KING:
+            if (KING_TARGETS.by_bit[bit] & enemies)
+                gen_step_captures(out, sq, side, KingSteps{});
+            break;
+        case BISHOP:
+            if (BISHOP_TARGETS.by_bit[bit] & enemies)
+                gen_slide_captures(out, sq, side, BishopSteps{});
+            break;
+        case ROOK:
+            if (ROOK_TARGETS.by_bit[bit] & enemies)
+                gen_slide_captures(out, sq, side, RookSteps{});
+            break;
         case QUEEN:
-            gen_slide_captures(out, sq, side, RookSteps{});
-            gen_slide_captures(out, sq, side, BishopSteps{});
+            if (ROOK_TARGETS.by_bit[bit] & enemies)
+                gen_slide_captures(out, sq, side, RookSteps{});
+            if (BISHOP_TARGETS.by_bit[bit] & enemies)
+                gen_slide_captures(out, sq, side, BishopSteps{});
             break;
         }
     }

@@ -30,6 +30,7 @@ inline void move_cell(int side, int from, int to)
 {
     shift_cell(side, from, to);
     occupied = (occupied & ~square_bit(from)) | square_bit(to);
+    white_occupied ^= (square_bit(from) | square_bit(to)) & WHITE_BITS[side];
 }
 
 // The list's last entry fills the hole, so removal takes constant time.
@@ -71,6 +72,7 @@ inline void update_counter_and_king(int side, int kind, int to, int flags)
     remove_from_list(opp, cap);
     board[cap] = EMPTY_CELL;
     occupied &= ~square_bit(cap);
+    white_occupied &= ~(square_bit(cap) & WHITE_BITS[opp]);
     hash_key ^= zobrist_piece[opp][PAWN][cap];
     square_score[opp] -= square_value[opp][PAWN][cap];
     pawn_files[opp] ^= file_rank_bit(cap);
@@ -87,6 +89,7 @@ inline void remove_taken_piece(int side, int to, int flags)
         material[opp] -= piece_value[kind];
         state_stack[ply].captured = uint8_t(kind | board[to].color << 3);
         remove_from_list(opp, to);
+        white_occupied &= ~(square_bit(to) & WHITE_BITS[opp]);
         square_score[opp] -= square_value[opp][kind][to];
         // Only a pawn has a bit there to clear.
         pawn_files[opp] &= ~file_rank_bit(to);

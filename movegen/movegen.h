@@ -2,6 +2,8 @@
 // the attack test.
 #pragma once
 
+#include <utility>
+
 #include "position/position.h"
 
 struct Move {
@@ -41,6 +43,52 @@ inline constexpr int ep_rank[2] = {5, 2};
 inline constexpr int knight_steps[9] = {14, 31, 33, 18, -14, -31, -33, -18, 0};
 inline constexpr int rook_dirs[5] = {-1, 1, 16, -16, 0};
 inline constexpr int bishop_dirs[5] = {15, 17, -15, -17, 0};
+
+// The steps as types, so that every step is a constant in the code that
+// walks it; the order of each list is the order of the moves.
+using RookSteps = std::integer_sequence<int, -1, 1, 16, -16>;
+using BishopSteps = std::integer_sequence<int, 15, 17, -15, -17>;
+using KnightSteps = std::integer_sequence<int, 14, 31, 33, 18, -14, -31, -33, -18>;
+using KingSteps = std::integer_sequence<int, -1, 1, 16, -16, 15, 17, -15, -17>;
+
+// The squares a piece reaches from each square (by bit) on an empty board:
+// a piece with no opponent's piece among them has nothing to take.
+struct TargetSets {
+    uint64_t by_bit[64];
+};
+
+template <int... STEPS> inline constexpr TargetSets step_targets(std::integer_sequence<int, STEPS...>)
+{
+    TargetSets targets{};
+    const int steps[] = {STEPS...};
+    for (int sq = 0; sq < 120; sq++) {
+        if (!on_board(sq))
+            continue;
+        for (int step : steps) {
+            if (sq + step >= 0 && on_board(sq + step))
+                targets.by_bit[bit_index(sq)] |= square_bit(sq + step);
+        }
+    }
+    return targets;
+}
+
+template <int... STEPS> inline constexpr TargetSets line_targets(std::integer_sequence<int, STEPS...>)
+{
+    TargetSets targets{};
+    const int steps[] = {STEPS...};
+    for (int bit = 0; bit < 64; bit++) {
+        for (int step : steps)
+            targets.by_bit[bit] |= LINE_RAYS.squares[line_index(step)][bit];
+    }
+    return targets;
+}
+
+inline constexpr TargetSets KNIGHT_TARGETS = step_targets(KnightSteps{});
+inline constexpr TargetSets KING_TARGETS = step_targets(KingSteps{});
+inline constexpr TargetSets PAWN_TARGETS[2] = {step_targets(std::integer_sequence<int, 15, 17>{}),
+                                               step_targets(std::integer_sequence<int, -15, -17>{})};
+inline constexpr TargetSets BISHOP_TARGETS = line_targets(BishopSteps{});
+inline constexpr TargetSets ROOK_TARGETS = line_targets(RookSteps{});
 
 // Both return the number of moves written into list (MOVE_LIST_SIZE entries).
 int gen_moves(Move* list);

@@ -110,6 +110,7 @@ void rebuild_from_board()
     material[WHITE] = material[BLACK] = 0;
     hash_key = 0;
     occupied = 0;
+    white_occupied = 0;
     for (int sq = 0; sq < 120; sq++) {
         BoardCell& cell = board[sq];
         if (cell.color == EMPTY)
@@ -121,6 +122,7 @@ void rebuild_from_board()
         }
         cell.slot = piece_count[cell.color]++;
         occupied |= square_bit(sq);
+        white_occupied |= square_bit(sq) & WHITE_BITS[cell.color];
         piece_list[cell.color][cell.slot] = uint8_t(sq);
         material[cell.color] += piece_value[cell.kind];
         hash_key ^= zobrist_piece[cell.color][cell.kind][sq];

@@ -79,11 +79,12 @@ struct StateSnapshot {
     uint64_t hash_key;
     PieceTerms terms;
     uint64_t occupied;
+    uint64_t white_occupied;
 };
 // The evaluation's terms and the occupied squares ride in the record: taking
-// a move back restores them with the rest, at the price of 40 more bytes in
+// a move back restores them with the rest, at the price of 48 more bytes in
 // the one copy.
-static_assert(sizeof(StateSnapshot) == 64, "one 64-byte record per ply, without padding");
+static_assert(sizeof(StateSnapshot) == 72, "one 72-byte record per ply, without padding");
 
 extern BoardCell EMPTY_CELL;
 extern BoardCell board[120];
@@ -114,6 +115,16 @@ inline uint64_t& diagonal_sliders = live_state.terms.diagonal_sliders;
 // board by set_fen and the moves: the first piece along a line is then one
 // bit scan away instead of a walk.
 inline uint64_t& occupied = live_state.occupied;
+// The squares White's pieces stand on; Black's are the other occupied ones.
+inline uint64_t& white_occupied = live_state.white_occupied;
+// A colour's pieces, from the two sets above.
+inline uint64_t occupied_by(int color)
+{
+    return color == WHITE ? white_occupied : occupied & ~white_occupied;
+}
+// All bits for White, none for Black: what of a square's bit White's set
+// takes.
+inline constexpr uint64_t WHITE_BITS[2] = {~uint64_t(0), 0};
 
 inline constexpr int32_t piece_value[7] = {0, 100, 305, 0, 305, 500, 900};
 

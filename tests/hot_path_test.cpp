@@ -1,7 +1,7 @@
 // The quick ways of the search against the plain ones they stand in for:
 // the check test after a move against the whole attack test, the moves
-// passed over in check against make_move, the occupied squares and the
-// evaluation's terms against the board, the evaluation against a plain walk
+// passed over in check against make_move, the occupied squares (all and
+// White's) and the evaluation's terms against the board, the evaluation against a plain walk
 // over the piece lists, and the move picker on keys against pick_best.
 #include <string>
 #include <vector>
@@ -26,6 +26,15 @@ uint64_t occupied_by_board()
     return squares;
 }
 
+uint64_t white_by_board()
+{
+    uint64_t squares = 0;
+    for (int sq = 0; sq < 120; sq++)
+        if (on_board(sq) && (board[sq].mask & MASK_WHITE))
+            squares |= square_bit(sq);
+    return squares;
+}
+
 // Returns the number of moves compared, so that a tree that was never walked
 // shows up.
 long compare_checks(int depth, std::string& line)
@@ -42,6 +51,7 @@ long compare_checks(int depth, std::string& line)
         EXPECT_TRUE(may_answer) << line << " " << move_text(list[i]) << " answers the check";
         const std::string here = line + " " + move_text(list[i]);
         EXPECT_EQ(occupied, occupied_by_board()) << here;
+        EXPECT_EQ(white_occupied, white_by_board()) << here;
         const int whole = is_attacked(side_to_move ^ 1, king_square[side_to_move]);
         EXPECT_EQ(gives_check(list[i]), whole) << here;
         compared++;
@@ -51,6 +61,7 @@ long compare_checks(int depth, std::string& line)
         }
         unmake_move(list[i]);
         EXPECT_EQ(occupied, occupied_by_board()) << line << " " << move_text(list[i]) << " taken back";
+        EXPECT_EQ(white_occupied, white_by_board()) << line << " " << move_text(list[i]) << " taken back";
     }
     return compared;
 }
