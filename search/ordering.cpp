@@ -94,6 +94,7 @@ int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, Move* moves, int32_t
         keys[i] = order_key(moves[i].score, i);
         largest = keys[i] > largest ? keys[i] : largest;
     }
+    pad_keys(keys, count);
     return largest;
 }
 
@@ -105,6 +106,7 @@ int32_t score_capture_keys(Move* moves, int32_t* keys, int count)
         keys[i] = order_key(moves[i].score, i);
         largest = keys[i] > largest ? keys[i] : largest;
     }
+    pad_keys(keys, count);
     return largest;
 }
 
@@ -126,12 +128,14 @@ void make_order_keys(const Move* moves, int32_t* keys, int count)
 {
     for (int i = 0; i < count; i++)
         keys[i] = order_key(moves[i].score, i);
+    pad_keys(keys, count);
 }
 
 int32_t order_hash_move_alone(Move* moves, int32_t* keys)
 {
     moves[0].score = HASH_MOVE_ORDER;
     keys[0] = order_key(HASH_MOVE_ORDER, 0);
+    pad_keys(keys, 1);
     return keys[0];
 }
 

@@ -74,7 +74,7 @@ int16_t quiesce(int16_t alpha, int16_t beta)
 [[gnu::noinline]] static int16_t quiesce_moves(int16_t alpha, int16_t beta, bool in_check, int16_t stand_pat)
 {
     Move list[MOVE_LIST_SIZE];
-    int32_t keys[MOVE_LIST_SIZE];
+    int32_t keys[MOVE_LIST_SIZE + KEY_PADDING];
     // No stand pat in check: the side must find an evasion or be mated.
     int count = in_check ? gen_moves(list) : gen_captures(list);
     int32_t best_key = score_capture_keys(list, keys, count);

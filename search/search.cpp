@@ -198,7 +198,7 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
     }
 
     Move list[MOVE_LIST_SIZE];
-    int32_t keys[MOVE_LIST_SIZE];
+    int32_t keys[MOVE_LIST_SIZE + KEY_PADDING];
     const SquarePair hashed = hash_move(slot);
     uint8_t entry_order[PIECE_LIST_SIZE];
     bool hash_first = found_hash_move(hashed, list);

@@ -2,6 +2,7 @@
 // root search and iterative deepening.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "movegen/movegen.h"
@@ -91,23 +92,30 @@ inline int32_t order_key(int16_t score, int place) { return int32_t(score) * 655
 // machine has it and into plain code where not.
 typedef int32_t FourKeys __attribute__((vector_size(16)));
 
+// A list of keys has KEY_PADDING places more than moves, which the scorers
+// fill with the least key: the picker then reads whole groups of four from
+// any place on, and the padding never wins.
+constexpr int KEY_PADDING = 3;
+constexpr int32_t PADDING_KEY = INT32_MIN;
+
+inline void pad_keys(int32_t* keys, int count)
+{
+    for (int i = 0; i < KEY_PADDING; i++)
+        keys[count + i] = PADDING_KEY;
+}
+
 inline int32_t largest_key(const int32_t* keys, int start, int count)
 {
-    int32_t best = keys[start];
-    int i = start + 1;
-    if (count - i >= 4) {
-        FourKeys most;
-        std::memcpy(&most, keys + i, sizeof most);
-        for (i += 4; i + 4 <= count; i += 4) {
-            FourKeys next;
-            std::memcpy(&next, keys + i, sizeof next);
-            most = next > most ? next : most;
-        }
-        for (int lane = 0; lane < 4; lane++)
-            best = most[lane] > best ? most[lane] : best;
+    FourKeys most;
+    std::memcpy(&most, keys + start, sizeof most);
+    for (int i = start + 4; i < count; i += 4) {
+        FourKeys next;
+        std::memcpy(&next, keys + i, sizeof next);
+        most = next > most ? next : most;
     }
-    for (; i < count; i++)
-        best = keys[i] > best ? keys[i] : best;
+    int32_t best = most[0];
+    for (int lane = 1; lane < 4; lane++)
+        best = most[lane] > best ? most[lane] : best;
     return best;
 }
 

@@ -326,7 +326,7 @@ TEST(PickNext, ChoosesAndSwapsAsPickBest)
         for (int i = 0; i < count; i++)
             plain[i] = Move{uint8_t(i), uint8_t(i + 1), values[next_random() % 9], 0};
         std::vector<Move> quick = plain;
-        std::vector<int32_t> keys(count);
+        std::vector<int32_t> keys(count + KEY_PADDING);
         make_order_keys(quick.data(), keys.data(), count);
         for (int i = 0; i < count; i++) {
             pick_best(i, plain.data(), count);

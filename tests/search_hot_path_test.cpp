@@ -148,7 +148,7 @@ void compare_scores_here(const std::string& where, uint32_t& seed)
     const uint8_t hash_from = next_random(seed) % 3 == 0 ? 0 : hashed.from;
     const uint8_t hash_to = hash_from == 0 ? 0 : hashed.to;
 
-    int32_t keys[MOVE_LIST_SIZE];
+    int32_t keys[MOVE_LIST_SIZE + KEY_PADDING];
     int32_t largest = order_move_keys(hash_from, hash_to, list, keys, count);
     int32_t plain_largest = INT32_MIN;
     for (int i = 0; i < count; i++) {
