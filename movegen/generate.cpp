@@ -95,18 +95,22 @@ inline void gen_slides(MoveWriter& out, int sq, int side, std::integer_sequence<
     (gen_line<BOUNDED, STEPS>(out, sq, enemy), ...);
 }
 
-template <int STEP> inline void gen_line_capture(MoveWriter& out, int sq, int enemy)
+// The first piece along each line, found and told apart by bits alone.
+template <int STEP> inline void gen_line_capture(MoveWriter& out, int sq, int bit, uint64_t enemies)
 {
-    const int t = first_piece_on_line(sq, STEP);
-    if (t >= 0 && (board[t].mask & enemy))
-        append<false>(out, sq, t, CAPTURE);
+    const uint64_t pieces = occupied & LINE_RAYS.squares[line_index(STEP)][bit];
+    if (pieces == 0)
+        return;
+    const int first = STEP > 0 ? __builtin_ctzll(pieces) : 63 - __builtin_clzll(pieces);
+    if ((enemies >> first) & 1)
+        append<false>(out, sq, square_of_bit(first), CAPTURE);
 }
 
 template <int... STEPS>
-inline void gen_slide_captures(MoveWriter& out, int sq, int side, std::integer_sequence<int, STEPS...>)
+inline void gen_slide_captures(MoveWriter& out, int sq, int bit, uint64_t enemies,
+                               std::integer_sequence<int, STEPS...>)
 {
-    const int enemy = color_bit(side ^ 1);
-    (gen_line_capture<STEPS>(out, sq, enemy), ...);
+    (gen_line_capture<STEPS>(out, sq, bit, enemies), ...);
 }
 
 template <bool BOUNDED, int STEP> inline void gen_step(MoveWriter& out, int sq, int own)
@@ -313,17 +317,17 @@ template <int SIDE> int gen_captures_of(Move* list)
             break;
         case BISHOP:
             if (BISHOP_TARGETS.by_bit[bit] & enemies)
-                gen_slide_captures(out, sq, side, BishopSteps{});
+                gen_slide_captures(out, sq, bit, enemies, BishopSteps{});
             break;
         case ROOK:
             if (ROOK_TARGETS.by_bit[bit] & enemies)
-                gen_slide_captures(out, sq, side, RookSteps{});
+                gen_slide_captures(out, sq, bit, enemies, RookSteps{});
             break;
         case QUEEN:
             if (ROOK_TARGETS.by_bit[bit] & enemies)
-                gen_slide_captures(out, sq, side, RookSteps{});
+                gen_slide_captures(out, sq, bit, enemies, RookSteps{});
             if (BISHOP_TARGETS.by_bit[bit] & enemies)
-                gen_slide_captures(out, sq, side, BishopSteps{});
+                gen_slide_captures(out, sq, bit, enemies, BishopSteps{});
             break;
         }
     }
