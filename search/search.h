@@ -104,6 +104,15 @@ inline void pad_keys(int32_t* keys, int count)
         keys[count + i] = PADDING_KEY;
 }
 
+template <int A, int B, int C, int D> inline FourKeys shuffle_keys(FourKeys keys)
+{
+#if defined(__clang__)
+    return __builtin_shufflevector(keys, keys, A, B, C, D);
+#else
+    return __builtin_shuffle(keys, FourKeys{A, B, C, D});
+#endif
+}
+
 inline int32_t largest_key(const int32_t* keys, int start, int count)
 {
     FourKeys most;
@@ -113,10 +122,12 @@ inline int32_t largest_key(const int32_t* keys, int start, int count)
         std::memcpy(&next, keys + i, sizeof next);
         most = next > most ? next : most;
     }
-    int32_t best = most[0];
-    for (int lane = 1; lane < 4; lane++)
-        best = most[lane] > best ? most[lane] : best;
-    return best;
+    // The four lanes folded in two steps: halves swapped, then pairs.
+    const FourKeys swapped_halves = shuffle_keys<2, 3, 0, 1>(most);
+    most = swapped_halves > most ? swapped_halves : most;
+    const FourKeys swapped_pairs = shuffle_keys<1, 0, 3, 2>(most);
+    most = swapped_pairs > most ? swapped_pairs : most;
+    return most[0];
 }
 
 // The same choice and the same swap as pick_best: the largest key is the
