@@ -10,13 +10,18 @@ inline bool holds(int sq, int mask) { return on_board(sq) && board[sq].mask == m
 
 // The first square of a line catches the king as well as the sliders
 // (near); beyond it only a slider of the line's kind (far) can reach back.
-inline bool attacked_on_line(int sq, int step, int by_bit, int near, int far)
+// The first piece is found, and told to be the attacker's or not, by bits;
+// only an attacker's piece is looked up on the board.
+template <int STEP> inline bool attacked_on_line(int sq, int bit, uint64_t attackers, int near, int far)
 {
-    const int s = first_piece_on_line(sq, step);
-    if (s < 0)
+    const uint64_t pieces = occupied & LINE_RAYS.squares[line_index(STEP)][bit];
+    if (pieces == 0)
         return false;
-    const int mask = board[s].mask;
-    return (mask & by_bit) && (mask & (s == sq + step ? near : far));
+    const int first = STEP > 0 ? __builtin_ctzll(pieces) : 63 - __builtin_clzll(pieces);
+    if (!((attackers >> first) & 1))
+        return false;
+    const int s = square_of_bit(first);
+    return board[s].mask & (s == sq + STEP ? near : far);
 }
 
 // The sliders that see along a line step; 0 for a value that is no line
@@ -127,14 +132,14 @@ template <int BY_COLOR> int is_attacked_by(int sq)
     constexpr int ROOK_FAR = MASK_ROOK | MASK_QUEEN;
     constexpr int BISHOP_NEAR = MASK_KING | MASK_BISHOP | MASK_QUEEN;
     constexpr int BISHOP_FAR = MASK_BISHOP | MASK_QUEEN;
-    return attacked_on_line(sq, -1, by_bit, ROOK_NEAR, ROOK_FAR) ||
-           attacked_on_line(sq, 1, by_bit, ROOK_NEAR, ROOK_FAR) ||
-           attacked_on_line(sq, 16, by_bit, ROOK_NEAR, ROOK_FAR) ||
-           attacked_on_line(sq, -16, by_bit, ROOK_NEAR, ROOK_FAR) ||
-           attacked_on_line(sq, 15, by_bit, BISHOP_NEAR, BISHOP_FAR) ||
-           attacked_on_line(sq, 17, by_bit, BISHOP_NEAR, BISHOP_FAR) ||
-           attacked_on_line(sq, -15, by_bit, BISHOP_NEAR, BISHOP_FAR) ||
-           attacked_on_line(sq, -17, by_bit, BISHOP_NEAR, BISHOP_FAR);
+    return attacked_on_line<-1>(sq, bit, attackers, ROOK_NEAR, ROOK_FAR) ||
+           attacked_on_line<1>(sq, bit, attackers, ROOK_NEAR, ROOK_FAR) ||
+           attacked_on_line<16>(sq, bit, attackers, ROOK_NEAR, ROOK_FAR) ||
+           attacked_on_line<-16>(sq, bit, attackers, ROOK_NEAR, ROOK_FAR) ||
+           attacked_on_line<15>(sq, bit, attackers, BISHOP_NEAR, BISHOP_FAR) ||
+           attacked_on_line<17>(sq, bit, attackers, BISHOP_NEAR, BISHOP_FAR) ||
+           attacked_on_line<-15>(sq, bit, attackers, BISHOP_NEAR, BISHOP_FAR) ||
+           attacked_on_line<-17>(sq, bit, attackers, BISHOP_NEAR, BISHOP_FAR);
 }
 
 }  // namespace
