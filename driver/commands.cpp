@@ -1,3 +1,6 @@
+// The command reader of the xboard protocol as the engine has always
+// spoken it: each line is a command known by its first characters, or a
+// move.
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -9,7 +12,7 @@
 #include "driver/driver.h"
 #include "driver/output.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -95,16 +98,16 @@ void start_new_game()
 
 }  // namespace
 
-int handle_line(const char* line)
+LineOutcome handle_line(const char* line)
 {
     if (starts_with(line, "quit"))
-        return 0;
+        return LineOutcome::QUIT;
     if (starts_with(line, "go")) {
         engine_side = side_to_move;
-        return 1;
+        return LineOutcome::ENGINE_MAY_MOVE;
     }
     if (starts_with(line, "force"))
-        engine_side = 3;
+        engine_side = NO_SIDE;
     else if (starts_with(line, "new"))
         start_new_game();
     else if (starts_with(line, "time"))
@@ -112,19 +115,19 @@ int handle_line(const char* line)
     else if (starts_with(line, "level"))
         read_level(line);
     else if (!is_ignored_command(line) && enter_move(line))
-        return 1;
-    return -1;
+        return LineOutcome::ENGINE_MAY_MOVE;
+    return LineOutcome::READ_NEXT;
 }
 
-int read_commands()
+bool read_commands()
 {
     static char line[LINE_BUFFER_SIZE];
     while (std::fgets(line, sizeof line, stdin)) {
-        int result = handle_line(line);
-        if (result >= 0)
-            return result;
+        LineOutcome outcome = handle_line(line);
+        if (outcome != LineOutcome::READ_NEXT)
+            return outcome == LineOutcome::ENGINE_MAY_MOVE;
     }
-    return 0;
+    return false;
 }
 
 int run_engine()

@@ -10,15 +10,17 @@ void ignore_gui_interrupts();
 // Start-up and the main loop; returns the exit status.
 int run_engine();
 
-// Reads lines until the engine may have to move (1) or must end (0).
-int read_commands();
+// Reads lines until the engine may have to move (true) or must end (false:
+// "quit" or the end of input).
+bool read_commands();
 
-// Handles one protocol line; the same return values as read_commands, and
-// -1 when the next line must be read.
-int handle_line(const char* line);
+// What one protocol line asks of the main loop.
+enum class LineOutcome { QUIT, ENGINE_MAY_MOVE, READ_NEXT };
 
-// Plays the line as the side to move's move; 1 if a move was played.
-int enter_move(const char* line);
+LineOutcome handle_line(const char* line);
+
+// Plays the line as the side to move's move; true if a move was played.
+bool enter_move(const char* line);
 
 // Searches, plays and announces the engine's move, or the game's result
 // when the engine has none.

@@ -29,23 +29,9 @@ uint16_t requested_promotion(char c)
     }
 }
 
-// The generator promotes to queens and knights only; a rook or a bishop is
-// made by playing the queen promotion and rewriting the new piece in place.
-void rewrite_promoted_queen(int to, int kind)
+// A rook or bishop is asked for as the queen promotion, then rewritten.
+int under_promotion_kind(uint16_t request)
 {
-    int mover = side_to_move ^ 1;
-    BoardCell& cell = board[to];
-    cell.kind = uint8_t(kind);
-    cell.mask ^= uint8_t(MASK_QUEEN | (kind == ROOK ? MASK_ROOK : MASK_BISHOP));
-    material[mover] -= piece_value[QUEEN] - piece_value[kind];
-    hash_key ^= zobrist_piece[mover][kind][to] ^ zobrist_piece[mover][QUEEN][to];
-    game_keys[game_key_count] = hash_key;
-}
-
-int under_promotion_kind(uint16_t request, uint16_t flags)
-{
-    if (!(flags & PROMO_Q))
-        return NONE;
     if (request == PROMO_R)
         return ROOK;
     if (request == PROMO_B)
@@ -61,31 +47,19 @@ void finish_played_move()
 
 }  // namespace
 
-int enter_move(const char* line)
+bool enter_move(const char* line)
 {
     uint8_t from = square_of(char_at(line, 0), char_at(line, 1));
     uint8_t to = square_of(char_at(line, 2), char_at(line, 3));
     uint16_t request = requested_promotion(char_at(line, 4));
-    int in_check = side_in_check(side_to_move);
+    int under_kind = under_promotion_kind(request);
 
-    Move list[MOVE_LIST_SIZE];
-    int count = gen_moves(list);
-    for (int i = 0; i < count; i++) {
-        const Move& move = list[i];
-        if (move.from != from || move.to != to)
-            continue;
-        if (request == 0 || (move.flags & request)) {
-            if (make_move(move, in_check)) {
-                finish_played_move();
-                return 1;
-            }
-        } else if (int kind = under_promotion_kind(request, move.flags)) {
-            if (make_move(move, in_check)) {
-                rewrite_promoted_queen(to, kind);
-                finish_played_move();
-                return 1;
-            }
-        }
-    }
-    return 0;
+    Move played;
+    uint16_t listed_promotion = under_kind != NONE ? uint16_t(PROMO_Q) : request;
+    if (!play_listed_move(from, to, listed_promotion, &played))
+        return false;
+    if (under_kind != NONE)
+        rewrite_promoted_queen(to, under_kind);
+    finish_played_move();
+    return true;
 }

@@ -1,3 +1,4 @@
+// Every byte the engine writes, and where it is flushed.
 #include "driver/output.h"
 
 #include <cstdio>
@@ -33,3 +34,15 @@ void print_report_header(int depth, int score, int centiseconds, uint64_t nodes)
 }
 
 void print_cut_line(int cut_count) { std::printf("cut %d\n", cut_count); }
+
+void print_fen_complaint(FenComplaint complaint)
+{
+    switch (complaint) {
+    case FEN_BAD_PIECE: print_text("Errore tipo pezzo in set_fen()\n"); break;
+    case FEN_BAD_SQUARE_COUNT: print_text("Errore n. case in set_fen()\n"); break;
+    // This one has never had a newline.
+    case FEN_BAD_SIDE: print_text("set_fen() errore colore"); break;
+    case FEN_BAD_CASTLING: print_text("set_fen() errore arrocco\n"); break;
+    case FEN_BAD_EP_SQUARE: print_text("set_fen() errore casella ep\n"); break;
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "position/position.h"
+
 // Not flushed: it leaves with the first flush.
 void print_banner(const char* version);
 
@@ -18,3 +20,6 @@ void print_move(int from, int to, int flags);
 void print_report_header(int depth, int score, int centiseconds, uint64_t nodes);
 
 void print_cut_line(int cut_count);
+
+// The FEN reader's complaint, in the words the engine has always used.
+void print_fen_complaint(FenComplaint complaint);

@@ -1,6 +1,10 @@
-// The search report line, written each time the root finds a better move.
+// The search as the xboard protocol shows it: one report line for each
+// better line at the root, and "cut N" when the search ends.
 #pragma once
 
-#include <cstdint>
+#include "search/think.h"
 
-void print_thinking(int16_t score);
+void print_thinking(const RootReport& report);
+
+// The listener that prints both, as the engine does in play.
+SearchListener xboard_listener();

@@ -1,7 +1,11 @@
+// The engine's turn: search, then play and announce the move, or announce
+// the end of the game when there is none.
+#include "driver/clock.h"
 #include "driver/driver.h"
 #include "driver/output.h"
+#include "driver/report.h"
 #include "movegen/movegen.h"
-#include "search/search.h"
+#include "search/think.h"
 
 namespace {
 
@@ -15,7 +19,7 @@ void announce_move(const Move& move)
 }
 
 // The engine is on move and has none: it is mated or stalemated.
-void announce_result(int in_check)
+void announce_result(bool in_check)
 {
     if (!in_check)
         print_text("1/2-1/2 {Draw}\n");
@@ -30,20 +34,16 @@ void announce_result(int in_check)
 
 void engine_turn()
 {
-    Move best = think();
-    int in_check = side_in_check(side_to_move);
-    Move list[MOVE_LIST_SIZE];
-    int count = gen_moves(list);
-    for (int i = 0; i < count; i++) {
-        const Move& move = list[i];
-        if (move.from != best.from || move.to != best.to || move.flags != best.flags)
-            continue;
-        if (make_move(move, in_check)) {
-            ply = 0;
-            compact_game_keys();
-            announce_move(best);
-            return;
-        }
+    SearchLimits limits;
+    limits.budget_ms = time_for_move();
+    Move best = think(limits, xboard_listener());
+    bool in_check = side_in_check(side_to_move);
+    Move played;
+    if (play_listed_move(best.from, best.to, best.flags & PROMO_FLAGS, &played)) {
+        ply = 0;
+        compact_game_keys();
+        announce_move(played);
+        return;
     }
     announce_result(in_check);
     // A new game, the engine on black; the table keeps what it learnt.

@@ -2,12 +2,12 @@
 // pair, pawn structure and the king, from the side to move's view.
 #pragma once
 
-#include "eval/tables.h"
 #include "position/position.h"
+#include "position/square_tables.h"
 
 // The piece-square tables pawn_table, knight_table, rook_table, king_table
 // (by colour then square; the Black half mirrors the White half top to
-// bottom) and king_end_table (by square) are constants of eval/tables.h.
+// bottom) and king_end_table (by square) are constants of position/square_tables.h.
 
 int bishop_mobility(int sq);
 int evaluate();

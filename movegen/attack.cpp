@@ -144,7 +144,7 @@ template <int BY_COLOR> int is_attacked_by(int sq)
 
 }  // namespace
 
-int is_attacked(int by_color, int sq)
+bool is_attacked(int by_color, int sq)
 {
     return by_color == WHITE ? is_attacked_by<WHITE>(sq) : is_attacked_by<BLACK>(sq);
 }
@@ -152,7 +152,7 @@ int is_attacked(int by_color, int sq)
 namespace {
 
 // Whether mover's move, already on the board, checks the other king.
-inline int checks_after_move(Move move, int mover)
+inline bool checks_after_move(Move move, int mover)
 {
     const int king = king_square[mover ^ 1];
     // Castling moves a second piece and en passant empties a second square:
@@ -160,7 +160,7 @@ inline int checks_after_move(Move move, int mover)
     if (move.flags & (CASTLE_FLAGS | EN_PASSANT))
         return is_attacked(mover, king);
     if (piece_attacks(move.to, king))
-        return 1;
+        return true;
     // The square left behind may have been all that stood between one of
     // the mover's sliders and the king.
     const int d = ray_dir[king][move.from];
@@ -169,12 +169,12 @@ inline int checks_after_move(Move move, int mover)
 
 // Not in check, a piece other than the king that leaves its square opens
 // at most the line from its king through that square.
-inline int shielded_after_move(Move move, int side)
+inline bool shielded_after_move(Move move, int side)
 {
     // Nothing lies beyond a corner, so a piece there shields its king from
     // nothing.
     if (is_corner[move.from])
-        return 1;
+        return true;
     const int king = king_square[side];
     const int d = ray_dir[king][move.from];
     return d == 0 || !slider_behind(king, d, side ^ 1);
@@ -182,7 +182,7 @@ inline int shielded_after_move(Move move, int side)
 
 }  // namespace
 
-int gives_check(Move move) { return checks_after_move(move, side_to_move ^ 1); }
+bool gives_check(Move move) { return checks_after_move(move, side_to_move ^ 1); }
 
 MoveProbe probe_move(Move move)
 {
@@ -243,7 +243,7 @@ bool may_answer_check(Move move, const CheckFacts& check)
     return ray_dir[king][move.to] == check.step && ray_dir[move.to][check.checker] == check.step;
 }
 
-int king_safe_after_move(Move move, int side, int in_check)
+bool king_safe_after_move(Move move, int side, bool in_check)
 {
     // A king that moved, a king that was in check, and an en-passant capture,
     // which empties a second square that may sit on another line to the king,

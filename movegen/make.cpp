@@ -256,7 +256,7 @@ inline void unmake_ordinary_move(int from, int to, int flags)
 
 }  // namespace
 
-int make_move(Move move, int in_check)
+bool make_move(Move move, bool in_check)
 {
     const int side = side_to_move;
     const int from = move.from;
@@ -266,10 +266,10 @@ int make_move(Move move, int in_check)
     state_stack[ply] = live_state;
     if (flags & CASTLE_FLAGS) {
         if (in_check)
-            return 0;
+            return false;
         const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
         if (is_attacked(side ^ 1, c.first_tested) || is_attacked(side ^ 1, c.second_tested))
-            return 0;
+            return false;
         move_rook(side, c);
     }
     const int kind = board[from].kind;
@@ -278,7 +278,7 @@ int make_move(Move move, int in_check)
     // piece list, and with it the order of the moves generated after.
     const bool tested_first = kind == KING && !(flags & (CAPTURE | CASTLE_FLAGS));
     if (tested_first && attacked_once_vacated(side ^ 1, to, from))
-        return 0;
+        return false;
     update_counter_and_king(side, kind, to, flags);
     remove_taken_piece(side, to, flags);
     hash_key ^= zobrist_piece[side][kind][from] ^ zobrist_side ^ zobrist_piece[side][kind][to];
@@ -293,12 +293,12 @@ int make_move(Move move, int in_check)
 
     // Castling was tested square by square before anything moved.
     if ((flags & CASTLE_FLAGS) || tested_first)
-        return 1;
+        return true;
     if (!king_safe_after_move(move, side, in_check)) {
         unmake_move(move);
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 void unmake_move(Move move)
@@ -325,4 +325,34 @@ void unmake_null_move()
     side_to_move ^= 1;
     ply--;
     live_state = state_stack[ply];
+}
+
+void rewrite_promoted_queen(int to, int kind)
+{
+    const int mover = side_to_move ^ 1;
+    BoardCell& cell = board[to];
+    cell.kind = uint8_t(kind);
+    cell.mask ^= uint8_t(MASK_QUEEN | (kind == ROOK ? MASK_ROOK : MASK_BISHOP));
+    material[mover] -= piece_value[QUEEN] - piece_value[kind];
+    hash_key ^= zobrist_piece[mover][kind][to] ^ zobrist_piece[mover][QUEEN][to];
+    game_keys[game_key_count] = hash_key;
+}
+
+bool play_listed_move(int from, int to, uint16_t promotion, Move* played)
+{
+    const bool in_check = side_in_check(side_to_move);
+    Move list[MOVE_LIST_SIZE];
+    const int count = gen_moves(list);
+    for (int i = 0; i < count; i++) {
+        const Move& move = list[i];
+        if (move.from != from || move.to != to)
+            continue;
+        if (promotion != 0 && !(move.flags & promotion))
+            continue;
+        if (make_move(move, in_check)) {
+            *played = move;
+            return true;
+        }
+    }
+    return false;
 }

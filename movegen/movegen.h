@@ -15,10 +15,10 @@ struct Move {
 static_assert(sizeof(Move) == 6, "a 256-move list is 1536 bytes");
 
 enum MoveFlags : uint16_t {
-    CASTLE_WK = 0x0001,
-    CASTLE_WQ = 0x0002,
-    CASTLE_BK = 0x0004,
-    CASTLE_BQ = 0x0008,
+    CASTLE_WK = WHITE_KINGSIDE,
+    CASTLE_WQ = WHITE_QUEENSIDE,
+    CASTLE_BK = BLACK_KINGSIDE,
+    CASTLE_BQ = BLACK_QUEENSIDE,
     PROMO_N = 0x0010,
     PROMO_B = 0x0020,
     PROMO_R = 0x0040,
@@ -106,23 +106,37 @@ int gen_moves_in_order(Move* list, const uint8_t* order);
 // than a list holds, so that no move is ever dropped for want of room.
 bool move_list_cannot_fill();
 
-// 1 when the move was legal and is made; 0 when refused, position unchanged.
-int make_move(Move move, int in_check);
+// True when the move was legal and is made; false when refused, the
+// position unchanged.
+bool make_move(Move move, bool in_check);
 void unmake_move(Move move);
 void make_null_move();
+
+// The generator promotes to queens and knights only. A rook or a bishop is
+// made by playing the queen promotion to `to` and then rewriting the new
+// piece where it stands, with its key and material; the key of the
+// position in the game's list follows. Such a move is never taken back.
+void rewrite_promoted_queen(int to, int kind);
+
+// The move of gen_moves' list with these squares (and this promotion, when
+// promotion is one of PROMO_FLAGS) that make_move accepts first, played;
+// false when there is none and the position is unchanged. Moves from
+// outside the search (typed, or chosen by it and announced) are always
+// one that the generator made.
+bool play_listed_move(int from, int to, uint16_t promotion, Move* played);
 void unmake_null_move();
 
-int is_attacked(int by_color, int sq);
+bool is_attacked(int by_color, int sq);
 
 // The last step of make_move: after side's move (already on the board, side
-// to move switched), 1 when side's king is not attacked. Castling is not
+// to move switched), true when side's king is not attacked. Castling is not
 // tested here.
-int king_safe_after_move(Move move, int side, int in_check);
+bool king_safe_after_move(Move move, int side, bool in_check);
 
-// After move, already made: 1 when it leaves the side now to move in check.
+// After move, already made: true when it leaves the side now to move in check.
 // The same answer as the whole attack test on that king, found by looking
 // only where the move can have opened or made an attack.
-int gives_check(Move move);
+bool gives_check(Move move);
 
 // What playing a move would tell, found without playing it: whether it is
 // legal and whether it checks. Only for a side not in check and a move that
@@ -155,7 +169,7 @@ CheckFacts find_checks();
 // make_move, for taking back a capture reorders the opponent's piece list.
 bool may_answer_check(Move move, const CheckFacts& check);
 
-inline int side_in_check(int side) { return is_attacked(side ^ 1, king_square[side]); }
+inline bool side_in_check(int side) { return is_attacked(side ^ 1, king_square[side]); }
 
 // One king each, the side not to move not in check, castling rights whose
 // king and rook stand at home and an en-passant square with the pushed pawn

@@ -1,10 +1,19 @@
 // A tolerant FEN reader: a malformed field is reported in one line and the
 // reader carries on with whatever it could read, never writing outside a
 // table.
-#include "driver/output.h"
 #include "position/position.h"
 
 namespace {
+
+FenComplaintSink complaint_sink;
+int complaint_count;
+
+void complain(FenComplaint complaint)
+{
+    complaint_count++;
+    if (complaint_sink)
+        complaint_sink(complaint);
+}
 
 struct PieceLetter {
     char letter;
@@ -51,12 +60,12 @@ int read_placement(const char* text)
         } else if (c >= '0' && c <= '9') {
             index += c - '0';
         } else if (c != '/') {
-            print_text("Errore tipo pezzo in set_fen()\n");
+            complain(FEN_BAD_PIECE);
             index++;
         }
     }
     if (text[i] == ' ' && index != 64)
-        print_text("Errore n. case in set_fen()\n");
+        complain(FEN_BAD_SQUARE_COUNT);
     return i;
 }
 
@@ -67,7 +76,7 @@ void read_side(char c)
     else if (c == 'b')
         side_to_move = BLACK;
     else
-        print_text("set_fen() errore colore");
+        complain(FEN_BAD_SIDE);
 }
 
 // Returns the index of the blank that ends the castling field.
@@ -75,12 +84,12 @@ int read_castling(const char* text, int i)
 {
     for (; text[i] != ' ' && text[i] != '\0'; i++) {
         switch (text[i]) {
-        case 'K': castle_rights |= 1; break;
-        case 'Q': castle_rights |= 2; break;
-        case 'k': castle_rights |= 4; break;
-        case 'q': castle_rights |= 8; break;
+        case 'K': castle_rights |= WHITE_KINGSIDE; break;
+        case 'Q': castle_rights |= WHITE_QUEENSIDE; break;
+        case 'k': castle_rights |= BLACK_KINGSIDE; break;
+        case 'q': castle_rights |= BLACK_QUEENSIDE; break;
         case '-': break;
-        default: print_text("set_fen() errore arrocco\n"); break;
+        default: complain(FEN_BAD_CASTLING); break;
         }
     }
     return i;
@@ -92,7 +101,7 @@ void read_ep_square(const char* text)
         return;
     uint8_t sq = uint8_t((text[0] - 'a') + (text[1] - '1') * 16);
     if (!on_board(sq) && sq != NO_SQUARE) {
-        print_text("set_fen() errore casella ep\n");
+        complain(FEN_BAD_EP_SQUARE);
         sq = NO_SQUARE;  // an off-board value would index past the ep keys
     }
     ep_square = sq;
@@ -102,7 +111,7 @@ void read_ep_square(const char* text)
 // from the placed cells.
 void rebuild_from_board()
 {
-    engine_side = 3;
+    engine_side = NO_SIDE;
     reversible_plies = 0;
     ply = 0;
     game_key_count = 0;
@@ -136,8 +145,10 @@ void rebuild_from_board()
 
 }  // namespace
 
-void set_fen(const char* text)
+int set_fen(const char* text, FenComplaintSink sink)
 {
+    complaint_sink = sink;
+    complaint_count = 0;
     for (BoardCell& cell : board)
         cell = EMPTY_CELL;
     castle_rights = 0;
@@ -154,4 +165,5 @@ void set_fen(const char* text)
         }
     }
     rebuild_from_board();
+    return complaint_count;
 }

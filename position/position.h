@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "eval/tables.h"
+#include "position/square_tables.h"
 
 using Square = uint8_t;
 
@@ -23,6 +23,14 @@ enum PieceMask : uint8_t {
     MASK_QUEEN = 0x20,
     MASK_WHITE = 0x40,
     MASK_BLACK = 0x80,
+};
+
+// The four castling rights, one bit each in castle_rights.
+enum CastleRight : uint8_t {
+    WHITE_KINGSIDE = 0x01,
+    WHITE_QUEENSIDE = 0x02,
+    BLACK_KINGSIDE = 0x04,
+    BLACK_QUEENSIDE = 0x08,
 };
 
 constexpr Square NO_SQUARE = 8;
@@ -96,8 +104,9 @@ extern StateSnapshot state_stack[MAX_PLY];
 extern uint64_t game_keys[GAME_KEYS_SIZE];
 extern int game_key_count;
 
-// The side the engine plays: 0 white, 1 black, 3 neither. A freshly set-up
+// The side the engine plays: 0 white, 1 black, or NO_SIDE. A freshly set-up
 // position has no engine side until the driver gives it one.
+constexpr int NO_SIDE = 3;
 extern int engine_side;
 
 // The live irreversible fields under their own names.
@@ -256,7 +265,21 @@ inline int first_piece_on_line(int sq, int step)
 
 uint64_t random64();
 void init_tables();
-void set_fen(const char* text);
+
+// What the FEN reader found wrong with a text, one call per fault in the
+// order met; it carries on with what it could read either way.
+enum FenComplaint {
+    FEN_BAD_PIECE,         // a placement character that is no piece, digit or '/'
+    FEN_BAD_SQUARE_COUNT,  // the placement does not fill 64 squares
+    FEN_BAD_SIDE,          // the side to move is neither 'w' nor 'b'
+    FEN_BAD_CASTLING,      // a castling character outside KQkq-
+    FEN_BAD_EP_SQUARE,     // an en-passant square off the board
+};
+using FenComplaintSink = void (*)(FenComplaint complaint);
+
+// Sets up the position of a FEN text; returns how many complaints it made.
+// With no sink the reader keeps its complaints to itself.
+int set_fen(const char* text, FenComplaintSink sink = nullptr);
 
 // The key of the current position computed from scratch, for checking the
 // incremental one.

@@ -1,18 +1,10 @@
 // The quiescence search: captures only (every move when in check) until the
 // position is quiet enough for the static evaluation to mean something.
-#include "driver/clock.h"
 #include "eval/eval.h"
 #include "search/search.h"
 
 // The clock is read only every 1024 nodes: reading it costs more than a node.
 constexpr uint64_t POLL_MASK = 1023;
-
-bool out_of_time()
-{
-    // A wrapping difference stays right when the clock passes 2^31.
-    int32_t elapsed = int32_t(uint32_t(now_ms()) - uint32_t(search_start_ms));
-    return elapsed > move_time_ms;
-}
 
 bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(); }
 

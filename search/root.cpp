@@ -1,13 +1,44 @@
-// The root search and the iterative deepening around it.
-#include <limits>
-
-#include "driver/clock.h"
-#include "driver/output.h"
-#include "driver/report.h"
+// The root search and the iterative deepening around it, with the limits
+// that end them and the listener that hears of each better line.
+#include "search/clock.h"
 #include "search/search.h"
 
-int search_depth_limit = 100;
-bool unlimited_time = false;
+std::atomic<bool> stop_requested;
+double move_time_ms;
+int search_start_ms;
+
+namespace {
+
+SearchLimits active_limits;
+SearchListener active_listener;
+// Where the root's move loop stands, for the listener's progress reports.
+int root_moves_left;
+int root_move_count;
+
+}  // namespace
+
+int search_elapsed_ms() { return int32_t(uint32_t(now_ms()) - uint32_t(search_start_ms)); }
+
+bool out_of_time()
+{
+    // A wrapping difference stays right when the clock passes 2^31.
+    const int32_t elapsed = search_elapsed_ms();
+    if (active_listener.polled)
+        active_listener.polled(
+            SearchProgress{iteration_depth, elapsed, node_count, root_moves_left, root_move_count});
+    return elapsed > move_time_ms || node_count >= active_limits.nodes ||
+           stop_requested.load(std::memory_order_relaxed);
+}
+
+// The clock is read for every report, listened to or not, so that a clock
+// that steps with each reading stands at the same time in every run.
+static void report_improvement(int16_t score)
+{
+    const uint64_t nodes = node_count;
+    const int elapsed = search_elapsed_ms();
+    if (active_listener.improved)
+        active_listener.improved(RootReport{iteration_depth, score, elapsed, nodes, pv_table[0], pv_length});
+}
 
 constexpr int16_t ROOT_WINDOW = 10000;
 
@@ -31,7 +62,7 @@ static int16_t search_root_move(int depth, int16_t alpha, int16_t beta, bool fir
 // that raises alpha is reported.
 int16_t search_root(int depth, int16_t alpha, int16_t beta)
 {
-    int in_check = side_in_check(side_to_move);
+    bool in_check = side_in_check(side_to_move);
     uint32_t slot = hash_slot(hash_key);
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
@@ -40,7 +71,9 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
 
     uint8_t legal_count = 0;
     Move best = {0, 0, 0, 0};
+    root_move_count = count;
     for (int i = 0; i < count; i++) {
+        root_moves_left = count - i;
         if (out_of_time())
             return ABORT_SCORE;
         pick_best(i, list, count);
@@ -57,7 +90,7 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
             return ABORT_SCORE;
         if (v > alpha) {
             update_pv(move);
-            print_thinking(v);
+            report_improvement(v);
             best = move;
             alpha = v;
         }
@@ -83,12 +116,10 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
     reset_history_watch();
 }
 
-static int elapsed_ms() { return int32_t(uint32_t(now_ms()) - uint32_t(search_start_ms)); }
-
 // The first legal move of the list, or an empty record (a1a1) when there is none.
 static Move first_legal_move()
 {
-    int in_check = side_in_check(side_to_move);
+    bool in_check = side_in_check(side_to_move);
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
     for (int i = 0; i < count; i++) {
@@ -110,11 +141,13 @@ Move cut_first_iteration_move()
     return first_legal_move();
 }
 
-Move think()
+Move think(const SearchLimits& limits, const SearchListener& listener)
 {
+    active_limits = limits;
+    active_listener = listener;
     node_count = 0;
     cut_count = 0;
-    move_time_ms = unlimited_time ? std::numeric_limits<double>::infinity() : time_for_move();
+    move_time_ms = limits.budget_ms;
     clear_search_tables();
     search_start_ms = now_ms();
 
@@ -134,13 +167,14 @@ Move think()
         best = cut_first_iteration_move();
         // An iteration takes longer than all before it together: with half
         // the budget gone the next one would not finish.
-        if (2.0 * elapsed_ms() > move_time_ms)
+        if (2.0 * search_elapsed_ms() > move_time_ms)
             break;
-        if (score > MATE_FOUND)
+        if (score > MATE_FOUND && !limits.infinite)
             break;
-        if (depth >= search_depth_limit)
+        if (depth >= limits.depth)
             break;
     }
-    print_cut_line(cut_count);
+    if (listener.finished)
+        listener.finished(cut_count);
     return best;
 }

@@ -1,154 +1,13 @@
-// Transposition table, move ordering, quiescence, principal variation search,
-// root search and iterative deepening.
+// The searches: quiescence, the principal variation search, the root, and
+// the principal-variation table and counters they share.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "movegen/movegen.h"
-
-// --- transposition table ---------------------------------------------------
-
-enum Bound : uint8_t { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
-
-struct HashEntry {
-    uint64_t key;
-    int16_t score;
-    uint8_t bound;
-    uint8_t depth;
-    uint8_t from;
-    uint8_t to;
-};
-static_assert(sizeof(HashEntry) == 16, "four entries to a cache line");
-
-constexpr uint32_t HASH_ENTRIES = 1u << 22;
-constexpr uint32_t HASH_MASK = HASH_ENTRIES - 1;
-
-// Aligned so that an entry never straddles two cache lines.
-alignas(64) extern HashEntry hash_table[HASH_ENTRIES];
-
-struct SquarePair {
-    uint8_t from;
-    uint8_t to;
-};
-
-struct ProbeResult {
-    bool hit;
-    int16_t score;
-};
-
-void clear_hash();
-inline uint32_t hash_slot(uint64_t key) { return uint32_t(key) & HASH_MASK; }
-// Asks for the slot of the position just reached, so that its probe, a few
-// steps later, finds the entry in the cache.
-inline void prefetch_slot() { __builtin_prefetch(&hash_table[hash_slot(hash_key)]); }
-ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta);
-SquarePair hash_move(uint32_t slot);
-SquarePair slot_move(uint32_t slot);
-void store_hash(uint32_t slot, int depth, int16_t score, uint8_t bound, uint8_t from, uint8_t to);
-
-// --- move ordering -----------------------------------------------------------
-
-extern Move killer1[MAX_PLY];
-extern Move killer2[MAX_PLY];
-extern int32_t history[120][120];
-
-inline constexpr int32_t victim_value[7] = {0, 1000, 2000, 6000, 3000, 4000, 5000};
-inline constexpr int32_t attacker_rank[7] = {0, 1, 2, 6, 3, 4, 5};
-
-void order_moves(uint8_t hash_from, uint8_t hash_to, Move* moves, int count);
-void score_captures(Move* moves, int count);
-void pick_best(int start, Move* moves, int count);
-void record_cutoff(Move move, int depth);
-// What pick_best does, on scores kept beside the list as keys that also
-// carry each move's place: make_order_keys after the scores are set, then
-// pick_next for each place in turn.
-void make_order_keys(const Move* moves, int32_t* keys, int count);
-// order_moves and score_captures that make the keys as they score and
-// return the largest, which the first pick then needs no scan to find.
-int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, Move* moves, int32_t* keys, int count);
-int32_t score_capture_keys(Move* moves, int32_t* keys, int count);
-// The score and key of a hash move tried before the list is made, alone at
-// the head of the list; returns its key.
-int32_t order_hash_move_alone(Move* moves, int32_t* keys);
-
-// A node that searches its hash move before it lists its moves scores them
-// afterwards by the history of before: it watches the history while the
-// hash move is searched, swaps the watched counts back to score, swaps them
-// forward again and ends the watch. Watches nest; reset_history_watch
-// closes them all, with the history cleared.
-void begin_history_watch();
-void swap_watched_history();
-void end_history_watch();
-void reset_history_watch();
-
-// The low half of a key holds 0xFFFF less the move's place, so that among
-// equal scores the move listed first has the larger key.
-constexpr int32_t PLACE_MASK = 0xFFFF;
-
-inline int32_t order_key(int16_t score, int place) { return int32_t(score) * 65536 + (PLACE_MASK - place); }
-
-// Four keys at a time; the compiler turns this into vector code where the
-// machine has it and into plain code where not.
-typedef int32_t FourKeys __attribute__((vector_size(16)));
-
-// A list of keys has KEY_PADDING places more than moves, which the scorers
-// fill with the least key: the picker then reads whole groups of four from
-// any place on, and the padding never wins.
-constexpr int KEY_PADDING = 3;
-constexpr int32_t PADDING_KEY = INT32_MIN;
-
-inline void pad_keys(int32_t* keys, int count)
-{
-    for (int i = 0; i < KEY_PADDING; i++)
-        keys[count + i] = PADDING_KEY;
-}
-
-template <int A, int B, int C, int D> inline FourKeys shuffle_keys(FourKeys keys)
-{
-#if defined(__clang__)
-    return __builtin_shufflevector(keys, keys, A, B, C, D);
-#else
-    return __builtin_shuffle(keys, FourKeys{A, B, C, D});
-#endif
-}
-
-inline int32_t largest_key(const int32_t* keys, int start, int count)
-{
-    FourKeys most;
-    std::memcpy(&most, keys + start, sizeof most);
-    for (int i = start + 4; i < count; i += 4) {
-        FourKeys next;
-        std::memcpy(&next, keys + i, sizeof next);
-        most = next > most ? next : most;
-    }
-    // The four lanes folded in two steps: halves swapped, then pairs.
-    const FourKeys swapped_halves = shuffle_keys<2, 3, 0, 1>(most);
-    most = swapped_halves > most ? swapped_halves : most;
-    const FourKeys swapped_pairs = shuffle_keys<1, 0, 3, 2>(most);
-    most = swapped_pairs > most ? swapped_pairs : most;
-    return most[0];
-}
-
-// The same choice and the same swap as pick_best: the largest key is the
-// first of the best moves, and the move it displaces takes over its place.
-// best_key is the largest of keys[start] to keys[count - 1].
-inline void pick_known(int start, Move* moves, int32_t* keys, int32_t best_key)
-{
-    const int best = PLACE_MASK - (best_key & PLACE_MASK);
-    if (best == start)
-        return;
-    Move chosen = moves[best];
-    moves[best] = moves[start];
-    moves[start] = chosen;
-    // The same score further down the list: only the place part changes.
-    keys[best] = keys[start] - (best - start);
-}
-
-inline void pick_next(int start, Move* moves, int32_t* keys, int count)
-{
-    pick_known(start, moves, keys, largest_key(keys, start, count));
-}
+#include "search/ordering.h"
+#include "search/think.h"
+#include "search/tt.h"
 
 // --- principal variation and counters -------------------------------------------
 
@@ -173,6 +32,8 @@ constexpr int32_t LAZY_MARGIN = 250;
 
 inline bool is_abort(int score) { return score == ABORT_SCORE || score == -ABORT_SCORE; }
 
+// Whether the search must stop now: its budget spent, its node limit
+// reached or a stop requested. Reads the clock every time.
 bool out_of_time();
 // The poll every search node makes on entry: the clock is read only when the
 // node count is a multiple of 1024.
@@ -185,15 +46,10 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check);
 int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow_null, uint8_t last_to);
 int16_t search_root(int depth, int16_t alpha, int16_t beta);
 
-// The deepest iteration think may start: 100 in play, lower in the tools.
-extern int search_depth_limit;
-// Tools and tests that search by depth alone set this: think then leaves the
-// clock and the time control untouched (no time_for_move) and searches with
-// an infinite budget, so only search_depth_limit, a mate or a single legal
-// move ends the deepening. The protocol never sets it.
-extern bool unlimited_time;
+// The running search's budget and the clock reading it began at.
+extern double move_time_ms;
+extern int search_start_ms;
 
-Move think();
 // The answer when the clock stops the first iteration: the root move that
 // iteration entered in pv_table, else the first legal move, else the empty
 // move a1a1 when there is no legal move.

@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "engine_output.h"
 #include "position/position.h"
+#include "search/clock.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(BadInput, TimeTakesOnlyAFiniteClock)
     };
     for (const TimeCase& c : cases) {
         clock_ms = CLOCK_BEFORE;
-        EXPECT_EQ(handle_line(c.line.c_str()), -1) << c.line;
+        EXPECT_EQ(handle_line(c.line.c_str()), LineOutcome::READ_NEXT) << c.line;
         EXPECT_DOUBLE_EQ(clock_ms, c.changes ? c.clock_ms : CLOCK_BEFORE) << c.line;
     }
 }
@@ -79,7 +80,7 @@ TEST(BadInput, LevelTakesOnlyANumberThatFitsAnInt)
     for (const LevelCase& c : cases) {
         moves_left = 7;
         level_moves = 7;
-        EXPECT_EQ(handle_line(c.line), -1) << c.line;
+        EXPECT_EQ(handle_line(c.line), LineOutcome::READ_NEXT) << c.line;
         EXPECT_EQ(moves_left, c.changes ? c.moves_left : 7) << c.line;
         EXPECT_EQ(level_moves, c.changes ? c.level_moves : 7) << c.line;
     }

@@ -5,6 +5,7 @@
 
 #include "driver/clock.h"
 #include "driver/driver.h"
+#include "search/clock.h"
 
 namespace {
 

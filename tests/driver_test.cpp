@@ -4,6 +4,7 @@
 #include "driver/clock.h"
 #include "driver/driver.h"
 #include "position/position.h"
+#include "search/clock.h"
 #include "search/search.h"
 
 namespace {
@@ -22,28 +23,28 @@ protected:
 
 TEST_F(CommandReader, QuitAndGoArePrefixes)
 {
-    EXPECT_EQ(handle_line("quit\n"), 0);
-    EXPECT_EQ(handle_line("quitting\n"), 0);
-    EXPECT_EQ(handle_line("go\n"), 1);
+    EXPECT_EQ(handle_line("quit\n"), LineOutcome::QUIT);
+    EXPECT_EQ(handle_line("quitting\n"), LineOutcome::QUIT);
+    EXPECT_EQ(handle_line("go\n"), LineOutcome::ENGINE_MAY_MOVE);
     EXPECT_EQ(engine_side, WHITE);
     engine_side = 3;
-    EXPECT_EQ(handle_line("gone\n"), 1);
+    EXPECT_EQ(handle_line("gone\n"), LineOutcome::ENGINE_MAY_MOVE);
     EXPECT_EQ(engine_side, WHITE);
 }
 
 TEST_F(CommandReader, ForceAndNewSetTheEngineSide)
 {
     engine_side = WHITE;
-    EXPECT_EQ(handle_line("force\n"), -1);
+    EXPECT_EQ(handle_line("force\n"), LineOutcome::READ_NEXT);
     EXPECT_EQ(engine_side, 3);
-    EXPECT_EQ(handle_line("newgame\n"), -1);
+    EXPECT_EQ(handle_line("newgame\n"), LineOutcome::READ_NEXT);
     EXPECT_EQ(engine_side, BLACK);
     EXPECT_EQ(game_key_count, 0);
 }
 
 TEST_F(CommandReader, TimeIsGivenInCentiseconds)
 {
-    EXPECT_EQ(handle_line("time 6000\n"), -1);
+    EXPECT_EQ(handle_line("time 6000\n"), LineOutcome::READ_NEXT);
     EXPECT_DOUBLE_EQ(clock_ms, 60000.0);
     handle_line("time 12.5\n");
     EXPECT_DOUBLE_EQ(clock_ms, 125.0);
@@ -67,7 +68,7 @@ TEST_F(CommandReader, LevelSetsTheControl)
         {"level -3 1 0\n", 40, 0},  {"levelx\n", 40, 0},  // unreadable: unchanged from the line before
     };
     for (const LevelCase& c : cases) {
-        EXPECT_EQ(handle_line(c.line), -1);
+        EXPECT_EQ(handle_line(c.line), LineOutcome::READ_NEXT);
         EXPECT_EQ(moves_left, c.moves_left) << c.line;
         EXPECT_EQ(level_moves, c.level_moves) << c.line;
     }

@@ -94,7 +94,7 @@ int legal_move_count()
 {
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
-    int in_check = side_in_check(side_to_move);
+    bool in_check = side_in_check(side_to_move);
     int legal = 0;
     for (int i = 0; i < count; i++) {
         if (make_move(list[i], in_check)) {

@@ -45,7 +45,7 @@ long compare_moves_from(int depth, const std::string& line)
         EXPECT_EQ(k, own_count) << line << " square " << sq;
         compared += own_count;
     }
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     for (int i = 0; depth > 1 && i < count; i++) {
         if (!make_move(list[i], in_check))
             continue;

@@ -41,7 +41,7 @@ long compare_checks(int depth, std::string& line)
 {
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
-    int in_check = side_in_check(side_to_move);
+    bool in_check = side_in_check(side_to_move);
     const CheckFacts check = in_check ? find_checks() : CheckFacts{0, 0, 0};
     long compared = 0;
     for (int i = 0; i < count; i++) {
@@ -215,7 +215,7 @@ long compare_evaluations(int depth, const std::string& line, bool exact_terms)
 {
     Move list[MOVE_LIST_SIZE];
     const int count = gen_moves(list);
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     long compared = 0;
     for (int i = 0; i < count; i++) {
         if (!make_move(list[i], in_check))
@@ -275,7 +275,7 @@ long compare_mobility(int depth, const std::string& line)
         return compared;
     Move list[MOVE_LIST_SIZE];
     const int count = gen_moves(list);
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     for (int i = 0; i < count; i++) {
         if (!make_move(list[i], in_check))
             continue;

@@ -29,7 +29,7 @@ int legal_moves(Move (&legal)[MOVE_LIST_SIZE])
 {
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
-    int in_check = side_in_check(side_to_move);
+    bool in_check = side_in_check(side_to_move);
     int legal_count = 0;
     for (int i = 0; i < count; i++) {
         if (make_move(list[i], in_check)) {

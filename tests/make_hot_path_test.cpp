@@ -75,7 +75,7 @@ long take_back_every_move(int depth, testing::AssertionResult& result)
 {
     Move list[MOVE_LIST_SIZE];
     const int count = gen_moves(list);
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     long taken_back = 0;
     for (int i = 0; i < count && result; i++) {
         const Move move = list[i];

@@ -93,11 +93,11 @@ TEST_F(MoveEntry, OtherProtocolCommandsAreNeverPlayed)
     set_fen(fen);
     EXPECT_EQ(enter_move("result 1-0\n"), 1);  // what would happen without the word list
     set_fen(fen);
-    EXPECT_EQ(handle_line("result 1-0 {White mates}\n"), -1);
+    EXPECT_EQ(handle_line("result 1-0 {White mates}\n"), LineOutcome::READ_NEXT);
     EXPECT_EQ(board[81].kind, ROOK);
     EXPECT_EQ(side_to_move, BLACK);
     // A word is only ignored as a whole word: other lines are still tried.
-    EXPECT_EQ(handle_line("b6c6\n"), 1);
+    EXPECT_EQ(handle_line("b6c6\n"), LineOutcome::ENGINE_MAY_MOVE);
 }
 
 TEST_F(MoveEntry, AWholeGameInForceMode)
@@ -105,7 +105,7 @@ TEST_F(MoveEntry, AWholeGameInForceMode)
     set_fen(START_FEN);
     const char* game[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "e1g1", "f6e4", "d2d4", "e5d4"};
     for (const char* move : game)
-        ASSERT_EQ(handle_line(move), 1) << move;
+        ASSERT_EQ(handle_line(move), LineOutcome::ENGINE_MAY_MOVE) << move;
     EXPECT_EQ(king_square[WHITE], G1);
     EXPECT_EQ(board[F1].kind, ROOK);
     EXPECT_EQ(game_key_count, 10);

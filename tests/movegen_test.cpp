@@ -640,7 +640,7 @@ testing::AssertionResult walk_tree(int depth)
     const int n = gen_moves(list);
     if (testing::AssertionResult r = captures_are_a_sublist(list, n); !r)
         return r;
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     const PositionCopy before = copy_position();
     for (int i = 0; i < n; i++) {
         const Move move = list[i];
@@ -702,7 +702,7 @@ uint64_t count_leaves(int depth)
         return 1;
     Move list[MOVE_LIST_SIZE];
     const int n = gen_moves(list);
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     uint64_t leaves = 0;
     for (int i = 0; i < n; i++) {
         if (make_move(list[i], in_check)) {

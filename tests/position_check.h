@@ -49,7 +49,7 @@ inline bool same_position(const PositionRecord& a, const PositionRecord& b)
 // Whether the side to move may play this move (from, to and flags alike).
 inline bool is_legal_here(const Move& wanted)
 {
-    int in_check = side_in_check(side_to_move);
+    bool in_check = side_in_check(side_to_move);
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
     for (int i = 0; i < count; i++) {
@@ -66,7 +66,7 @@ inline bool is_legal_here(const Move& wanted)
 
 inline bool has_legal_move()
 {
-    int in_check = side_in_check(side_to_move);
+    bool in_check = side_in_check(side_to_move);
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
     for (int i = 0; i < count; i++) {

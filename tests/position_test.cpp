@@ -1,9 +1,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "driver/output.h"
 #include "position/position.h"
 
 namespace {
@@ -15,7 +17,7 @@ void set_up(const char* fen)
         init_tables();
         tables_ready = true;
     }
-    set_fen(fen);
+    set_fen(fen, print_fen_complaint);
 }
 
 std::string set_up_capturing_output(const char* fen)
@@ -268,6 +270,28 @@ TEST(Position, GameKeysStayInsideTheirList)
     EXPECT_EQ(game_keys[game_key_count], 4999u);
     for (int back = 1; back < 256; back++)
         EXPECT_EQ(game_keys[game_key_count - back], uint64_t(4999 - back));
+}
+
+// Without a sink the reader says nothing, yet still tells each complaint
+// apart and counts them all, in the order it met them.
+std::vector<FenComplaint> heard_complaints;
+void hear_complaint(FenComplaint complaint) { heard_complaints.push_back(complaint); }
+
+TEST(Position, ComplaintsReachTheSinkOrNobody)
+{
+    set_up(START_FEN);
+    const char* fen = "4k3/8/8/8/8/8/8/3X3 x KZ z9 0 1";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(set_fen(fen), 5);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    heard_complaints.clear();
+    EXPECT_EQ(set_fen(fen, hear_complaint), 5);
+    const std::vector<FenComplaint> expected = {FEN_BAD_PIECE, FEN_BAD_SQUARE_COUNT, FEN_BAD_SIDE,
+                                                FEN_BAD_CASTLING, FEN_BAD_EP_SQUARE};
+    EXPECT_EQ(heard_complaints, expected);
+    EXPECT_EQ(set_fen(START_FEN, hear_complaint), 0);
+    EXPECT_EQ(heard_complaints.size(), 5u);
 }
 
 }  // namespace

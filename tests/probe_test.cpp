@@ -63,7 +63,7 @@ void compare_probes(int depth, const std::string& line, Tally& tally)
 {
     Move list[MOVE_LIST_SIZE];
     const int count = gen_moves(list);
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     for (int i = 0; i < count; i++) {
         const Move move = list[i];
         const std::string here = line + " " + move_text(move);

@@ -7,6 +7,7 @@
 #include "driver/output.h"
 #include "driver/report.h"
 #include "movegen/movegen.h"
+#include "search/clock.h"
 #include "search/search.h"
 
 namespace {
@@ -49,7 +50,8 @@ protected:
     static std::string report(int16_t score)
     {
         testing::internal::CaptureStdout();
-        print_thinking(score);
+        print_thinking(
+            RootReport{iteration_depth, score, search_elapsed_ms(), node_count, pv_table[0], pv_length});
         return testing::internal::GetCapturedStdout();
     }
 };

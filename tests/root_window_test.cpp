@@ -20,9 +20,7 @@ TEST_F(RootWindow, ASideTenThousandDownStillMoves)
     for (const char* fen : positions) {
         set_up_position(fen);
         ASSERT_TRUE(position_is_playable()) << fen;
-        unlimited_time = true;
-        search_depth_limit = 2;
-        Move best = think();
+        Move best = think(depth_limits(2), xboard_listener());
         EXPECT_TRUE(is_legal_here(best)) << fen << ": " << move_text(best);
     }
 }

@@ -19,7 +19,7 @@ int16_t plain_quiesce(int16_t alpha, int16_t beta)
         return ABORT_SCORE;
     if (ply > MAX_PLY - 1)
         return int16_t(evaluate());
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     int16_t stand_pat = 0;
     Move list[MOVE_LIST_SIZE];
     int count;
@@ -98,7 +98,7 @@ long compare_quiesce_tree(int depth, const std::string& line)
         return compared;
     Move list[MOVE_LIST_SIZE];
     const int count = gen_moves(list);
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     for (int i = 0; i < count; i++) {
         if (!make_move(list[i], in_check))
             continue;
@@ -178,7 +178,7 @@ long compare_scores_tree(int depth, const std::string& line, uint32_t& seed)
         return compared;
     Move list[MOVE_LIST_SIZE];
     const int count = gen_moves(list);
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     for (int i = 0; i < count; i++) {
         if (!make_move(list[i], in_check))
             continue;

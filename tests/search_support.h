@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "driver/clock.h"
+#include "driver/report.h"
 #include "position/position.h"
 #include "position_check.h"
+#include "search/clock.h"
 #include "search/search.h"
 
 inline void set_up_position(const char* fen)
@@ -78,8 +80,6 @@ protected:
     {
         unfreeze_clock();
         ply = 0;
-        unlimited_time = false;
-        search_depth_limit = 100;
         std::memcpy(killer1, saved_killer1, sizeof killer1);
         std::memcpy(killer2, saved_killer2, sizeof killer2);
         std::memcpy(history, saved_history, sizeof history);

@@ -405,10 +405,8 @@ TEST_F(Search, SingleLegalMoveEndsAfterOneIterationWithoutAStore)
 {
     set_up_position("k7/8/8/8/8/8/1q6/K7 w - - 0 1");
     forget_entry_here();
-    unlimited_time = true;
-    search_depth_limit = 6;
     testing::internal::CaptureStdout();
-    Move best = think();
+    Move best = think(depth_limits(6), xboard_listener());
     std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(move_text(best), "a1b2");
@@ -432,10 +430,8 @@ TEST_F(Search, MateInTwoEndsTheDeepening)
     // Either rook cuts the seventh rank, the other mates on the eighth.
     set_up_position("7k/8/8/8/8/8/1R6/R5K1 w - - 0 1");
     clear_hash();
-    unlimited_time = true;
-    search_depth_limit = 8;
     testing::internal::CaptureStdout();
-    Move best = think();
+    Move best = think(depth_limits(8), xboard_listener());
     std::string output = testing::internal::GetCapturedStdout();
 
     std::string text = move_text(best);
@@ -454,12 +450,10 @@ TEST_F(Search, ThinkReportsEachImprovementAndReturnsTheLastLineHead)
     set_up_position(START_FEN);
     PositionRecord before = record_position();
     clear_hash();
-    unlimited_time = true;
-    search_depth_limit = 4;
     killer1[20] = Move{1, 2, 0, 0};
     history[0][1] = 55;
     testing::internal::CaptureStdout();
-    Move best = think();
+    Move best = think(depth_limits(4), xboard_listener());
     std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_TRUE(same_position(before, record_position()));
@@ -483,8 +477,6 @@ TEST_F(Search, ThinkReportsEachImprovementAndReturnsTheLastLineHead)
 
 TEST_F(Search, ThinkIsDeterministic)
 {
-    unlimited_time = true;
-    search_depth_limit = 4;
     std::string outputs[2];
     for (std::string& output : outputs) {
         set_up_position(TACTICAL_FEN);
@@ -492,7 +484,7 @@ TEST_F(Search, ThinkIsDeterministic)
         std::memset(killer1, 0, sizeof killer1);
         std::memset(killer2, 0, sizeof killer2);
         testing::internal::CaptureStdout();
-        think();
+        think(depth_limits(4), xboard_listener());
         output = testing::internal::GetCapturedStdout();
     }
     EXPECT_EQ(outputs[0], outputs[1]);
@@ -519,6 +511,13 @@ protected:
         moves_left = saved_moves_left;
         SearchTest::TearDown();
     }
+    // A search with the budget of the engine's own turn.
+    static Move think_on_the_clock()
+    {
+        SearchLimits limits;
+        limits.budget_ms = time_for_move();
+        return think(limits, xboard_listener());
+    }
     double saved_clock_ms = 0;
     int saved_level_moves = 0;
     int saved_moves_left = 0;
@@ -529,7 +528,7 @@ TEST_F(ThinkOutOfTime, CutFirstIterationStillGivesALegalMove)
     // The rook on a1 comes first in the list but cannot answer the check.
     set_up_position("4k3/8/8/8/8/8/4r3/R3K3 w - - 0 1");
     testing::internal::CaptureStdout();
-    Move best = think();
+    Move best = think_on_the_clock();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "cut 0\n");
     EXPECT_LT(move_time_ms, 0);
     EXPECT_EQ(move_text(best), "e1d1");
@@ -552,7 +551,7 @@ TEST_F(ThinkOutOfTime, NoLegalMoveGivesTheEmptyMove)
 {
     set_up_position(MATED_FEN);
     testing::internal::CaptureStdout();
-    Move best = think();
+    Move best = think_on_the_clock();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "cut 0\n");
     EXPECT_EQ(best.from, 0);
     EXPECT_EQ(best.to, 0);

@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "driver/output.h"
+#include "driver/report.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/search.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -82,6 +84,8 @@ uint64_t total_nodes;
 // no part of what the bench measures.
 int64_t search_us;
 
+int bench_depth = DEFAULT_DEPTH;
+
 bool bench_position(const char* fen)
 {
     set_fen(fen);
@@ -91,7 +95,7 @@ bool bench_position(const char* fen)
     }
     clear_hash();
     int64_t start = microseconds_now();
-    Move best = think();
+    Move best = think(depth_limits(bench_depth), xboard_listener());
     search_us += microseconds_now() - start;
     print_text("bestmove ");
     if (best.from == 0 && best.to == 0)
@@ -144,8 +148,7 @@ int main(int argc, char** argv)
     }
 
     init_tables();
-    search_depth_limit = depth;
-    unlimited_time = true;
+    bench_depth = depth;
     if (argc == 3) {
         if (!bench_file(argv[2]))
             return 1;

@@ -37,7 +37,7 @@ uint64_t perft(int depth)
         return 1;
     Move list[MOVE_LIST_SIZE];
     const int n = generate(list);
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     uint64_t leaves = 0;
     for (int i = 0; i < n && !list_overflow; i++) {
         if (!make_move(list[i], in_check))
@@ -53,7 +53,7 @@ uint64_t divide(int depth)
 {
     Move list[MOVE_LIST_SIZE];
     const int n = generate(list);
-    const int in_check = side_in_check(side_to_move);
+    const bool in_check = side_in_check(side_to_move);
     uint64_t leaves = 0;
     for (int i = 0; i < n && !list_overflow; i++) {
         if (!make_move(list[i], in_check))

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver/clock.h"
+#include "driver/report.h"
 #include "position/position.h"
 #include "search/search.h"
 
@@ -60,17 +60,16 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// One search as a game would start it: level 1 makes the budget half the
-// clock. The table is cleared first, outside the timed part.
+// One search as a game would start it, with its report lines. The table is
+// cleared first, outside the timed part.
 double timed_search_ms(const char* fen, int budget_ms)
 {
     set_fen(fen);
     clear_hash();
-    level_moves = 1;
-    moves_left = 1;
-    clock_ms = 2.0 * budget_ms;
+    SearchLimits limits;
+    limits.budget_ms = budget_ms;
     auto start = std::chrono::steady_clock::now();
-    think();
+    think(limits, xboard_listener());
     auto elapsed = std::chrono::steady_clock::now() - start;
     return std::chrono::duration<double, std::milli>(elapsed).count();
 }

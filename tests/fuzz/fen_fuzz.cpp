@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/clock.h"
+#include "driver/report.h"
 #include "fuzz_support.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/clock.h"
 #include "search/search.h"
 #include "tests/position_check.h"
 
@@ -23,13 +24,11 @@ constexpr double SEARCH_BUDGET_MS = 40;
 
 void search_briefly()
 {
-    // level 1: the budget is half the clock.
-    level_moves = 1;
-    moves_left = 1;
-    clock_ms = 2 * SEARCH_BUDGET_MS;
+    SearchLimits limits;
+    limits.budget_ms = SEARCH_BUDGET_MS;
     PositionRecord before = record_position();
 
-    Move best = think();
+    Move best = think(limits, xboard_listener());
     PositionRecord after = record_position();
     if (!same_position(before, after) || ply != 0)
         fail("the search did not give the position back");

@@ -13,6 +13,7 @@
 
 #include "driver/clock.h"
 #include "position/position.h"
+#include "search/clock.h"
 #include "search/search.h"
 
 // The targets link with --wrap for clear_hash, so that the protocol's "new"

@@ -10,6 +10,7 @@
 #include "driver/driver.h"
 #include "fuzz_support.h"
 #include "position/position.h"
+#include "search/clock.h"
 
 namespace {
 

@@ -1,0 +1,88 @@
+// What a front-end sees of the search: the limits it sets, the flag that
+// stops it from outside, and the listener it hears the root's news through.
+// The search itself knows no protocol and prints nothing.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+
+#include "movegen/movegen.h"
+
+// No limit on the time or on the nodes.
+constexpr double NO_BUDGET = std::numeric_limits<double>::infinity();
+constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
+// The deepest iteration a search can start.
+constexpr int DEEPEST_ITERATION = MAX_PLY;
+
+struct SearchLimits {
+    // Milliseconds after which the search is abandoned; NO_BUDGET for none.
+    double budget_ms = NO_BUDGET;
+    // The deepest iteration think may start.
+    int depth = DEEPEST_ITERATION;
+    // The search stops at the first poll of the clock (every 1024 nodes and
+    // before each root move) that finds this many nodes counted.
+    uint64_t nodes = NO_NODE_LIMIT;
+    // Analysis: neither a mate found nor a single legal move ends the
+    // deepening; only the depth, the budget, the nodes or a stop do.
+    bool infinite = false;
+};
+
+// The limits of a search by depth alone, as the tools run it.
+inline SearchLimits depth_limits(int depth)
+{
+    SearchLimits limits;
+    limits.depth = depth;
+    return limits;
+}
+
+// Set from outside the search (another thread may set it); the search reads
+// it where it reads the clock and unwinds as when the time is up. think
+// never clears it: the front-end does before it starts a search, so that a
+// stop sent before the search began is not lost.
+extern std::atomic<bool> stop_requested;
+
+inline void request_stop() { stop_requested.store(true, std::memory_order_relaxed); }
+inline void clear_stop() { stop_requested.store(false, std::memory_order_relaxed); }
+
+// A root move raised the best score: the line as the table holds it now.
+struct RootReport {
+    int depth;       // the iteration's depth
+    int16_t score;   // from the side to move's view
+    int elapsed_ms;  // since the search began, read when the report is made
+    uint64_t nodes;
+    const Move* pv;  // pv_length moves; the tail past the depth may be stale
+    int pv_length;
+};
+
+// The search is polling its clock (every 1024 nodes and before each root
+// move); elapsed_ms is the reading it took.
+struct SearchProgress {
+    int depth;
+    int elapsed_ms;
+    uint64_t nodes;
+    int root_moves_left;  // root moves of this iteration not yet searched
+    int root_move_count;
+};
+
+// A listener is called on the search's own thread, inside the search. It
+// must never play moves on the live position: taking a capture back
+// reorders the piece lists, and every later node count would change. Any
+// of the three may be left empty.
+struct SearchListener {
+    void (*improved)(const RootReport& report) = nullptr;
+    void (*polled)(const SearchProgress& progress) = nullptr;
+    // After the last iteration, with the search's count of cutoffs.
+    void (*finished)(int cut_count) = nullptr;
+};
+
+// Deepens from depth 1 until a limit, a stop, a mate or a single legal move
+// ends it (or, when half the budget is gone, the next iteration would not
+// finish) and returns the first move of the last finished iteration: one of
+// gen_moves' moves whenever the side to move has a legal move, else a1a1.
+// The position is given back as it was found.
+Move think(const SearchLimits& limits, const SearchListener& listener);
+
+// Milliseconds since the current or last search began, read from the clock
+// now; a listener that wants the time reads it here.
+int search_elapsed_ms();
