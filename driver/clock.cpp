@@ -3,8 +3,10 @@
 #include "driver/clock.h"
 
 double clock_ms;
+double increment_ms;
 int level_moves;
 int moves_left;
+int move_overhead_ms;
 
 // Moves the engine assumes are left when the game is one control and no
 // "level" has said how many.
@@ -29,4 +31,11 @@ double time_for_move()
             moves_left = MIN_MOVES_LEFT;
     }
     return budget;
+}
+
+SearchLimits clock_limits()
+{
+    SearchLimits limits;
+    limits.budget_ms = time_for_move();
+    return limits;
 }

@@ -11,6 +11,7 @@
 #include "driver/clock.h"
 #include "driver/driver.h"
 #include "driver/output.h"
+#include "driver/protocols.h"
 #include "position/position.h"
 #include "search/tt.h"
 
@@ -25,11 +26,11 @@ bool starts_with(const char* line, const char* word)
 // ignored, so that none can be played as a move by accident ("result"
 // reads as b6c6).
 constexpr const char* IGNORED_WORDS[] = {
-    "xboard",   "protover", "accepted", "rejected", "variant",  "random",  "white",  "black",  "playother",
-    "otim",     "ping",     "draw",     "result",   "setboard", "edit",    "hint",   "bk",     "undo",
-    "remove",   "hard",     "easy",     "post",     "nopost",   "analyze", "name",   "rating", "ics",
-    "computer", "pause",    "resume",   "memory",   "cores",    "egtpath", "option", "st",     "sd",
-    "nps",      "usermove", "exit",     ".",        "?",
+    "xboard", "accepted", "rejected", "variant", "random",   "white",  "black",   "playother",
+    "otim",   "ping",     "draw",     "result",  "setboard", "edit",   "hint",    "bk",
+    "undo",   "remove",   "hard",     "easy",    "post",     "nopost", "analyze", "name",
+    "rating", "ics",      "computer", "pause",   "resume",   "memory", "cores",   "egtpath",
+    "option", "st",       "sd",       "nps",     "usermove", "exit",   ".",       "?",
 };
 
 bool is_ignored_command(const char* line)
@@ -89,6 +90,27 @@ void read_level(const char* line)
     }
 }
 
+// "protover N" with N of 2 or more: the GUI speaks protocol 2 and waits for
+// the engine's features. An older or unreadable version changes nothing.
+bool asks_for_protocol_2(const char* line)
+{
+    int version;
+    if (number_overflows_int(line + std::strlen("protover")))
+        return false;
+    if (std::sscanf(line, "protover %d", &version) != 1 || version < 2)
+        return false;
+    protocol_version = version;
+    return true;
+}
+
+bool is_word(const char* line, const char* word)
+{
+    size_t word_length = std::strcspn(line, " \t\r\n");
+    return word_length == std::strlen(word) && std::strncmp(line, word, word_length) == 0;
+}
+
+bool first_line = true;
+
 void start_new_game()
 {
     set_fen(START_FEN);
@@ -97,6 +119,8 @@ void start_new_game()
 }
 
 }  // namespace
+
+int protocol_version = 1;
 
 LineOutcome handle_line(const char* line)
 {
@@ -114,20 +138,31 @@ LineOutcome handle_line(const char* line)
         read_time(line);
     else if (starts_with(line, "level"))
         read_level(line);
+    else if (is_word(line, "protover") && asks_for_protocol_2(line))
+        return LineOutcome::SPEAK_PROTOCOL_2;
     else if (!is_ignored_command(line) && enter_move(line))
         return LineOutcome::ENGINE_MAY_MOVE;
     return LineOutcome::READ_NEXT;
 }
 
-bool read_commands()
+void restart_command_reader() { first_line = true; }
+
+LineOutcome read_commands()
 {
     static char line[LINE_BUFFER_SIZE];
     while (std::fgets(line, sizeof line, stdin)) {
+        // A UCI GUI says "uci" before anything else; in this protocol the
+        // line could only ever have been ignored.
+        if (first_line && is_word(line, "uci")) {
+            first_line = false;
+            return LineOutcome::SPEAK_UCI;
+        }
+        first_line = false;
         LineOutcome outcome = handle_line(line);
         if (outcome != LineOutcome::READ_NEXT)
-            return outcome == LineOutcome::ENGINE_MAY_MOVE;
+            return outcome;
     }
-    return false;
+    return LineOutcome::QUIT;
 }
 
 int run_engine()
@@ -137,9 +172,16 @@ int run_engine()
     init_tables();
     set_fen(START_FEN);
     clear_hash();
-    while (read_commands()) {
-        if (side_to_move == engine_side)
-            engine_turn();
+    for (;;) {
+        switch (read_commands()) {
+        case LineOutcome::QUIT:
+        case LineOutcome::READ_NEXT: return 0;
+        case LineOutcome::SPEAK_UCI: return run_uci();
+        case LineOutcome::SPEAK_PROTOCOL_2: return run_xboard2(protocol_version);
+        case LineOutcome::ENGINE_MAY_MOVE:
+            if (side_to_move == engine_side)
+                engine_turn();
+            break;
+        }
     }
-    return 0;
 }

@@ -2,12 +2,23 @@
 #include "driver/output.h"
 
 #include <cstdio>
+#include <mutex>
 
 void print_banner(const char* version) { std::printf("Ostrel Ver. %s \n", version); }
 
 void print_text(const char* text) { std::fputs(text, stdout); }
 
 void flush_output() { std::fflush(stdout); }
+
+void send_line(const std::string& text)
+{
+    // Never destroyed: a thread may still write after main returns.
+    static std::mutex* one_line_at_a_time = new std::mutex;
+    std::lock_guard<std::mutex> lock(*one_line_at_a_time);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
 
 static char promotion_letter(int flags)
 {

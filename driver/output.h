@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "position/position.h"
 
@@ -12,6 +13,11 @@ void print_banner(const char* version);
 
 void print_text(const char* text);
 void flush_output();
+
+// One whole line, its newline added, flushed, and never interleaved with
+// another line sent this way from another thread: the front-ends that
+// answer while the engine thinks write through this.
+void send_line(const std::string& text);
 
 // Coordinate notation: e2e4, e7e8q; always followed by one blank.
 void print_move(int from, int to, int flags);

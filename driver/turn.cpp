@@ -34,9 +34,7 @@ void announce_result(bool in_check)
 
 void engine_turn()
 {
-    SearchLimits limits;
-    limits.budget_ms = time_for_move();
-    Move best = think(limits, xboard_listener());
+    Move best = think(clock_limits(), xboard_listener());
     bool in_check = side_in_check(side_to_move);
     Move played;
     if (play_listed_move(best.from, best.to, best.flags & PROMO_FLAGS, &played)) {

@@ -4,10 +4,27 @@
 
 #include "search/search.h"
 
-alignas(64) HashEntry hash_table[HASH_ENTRIES];
+// Aligned so that an entry never straddles two cache lines.
+alignas(64) static HashEntry default_table[DEFAULT_HASH_ENTRIES];
+
+HashEntry* hash_table = default_table;
+uint32_t hash_entries = DEFAULT_HASH_ENTRIES;
+uint32_t hash_mask = DEFAULT_HASH_ENTRIES - 1;
 
 // Kept out of line so that a profile can tell the clearing from the search.
-[[gnu::noinline]] void clear_hash() { std::memset(hash_table, 0, sizeof hash_table); }
+[[gnu::noinline]] void clear_hash() { std::memset(hash_table, 0, sizeof(HashEntry) * hash_entries); }
+
+void use_hash_table(HashEntry* entries, uint32_t count)
+{
+    if (entries == nullptr || count == 0) {
+        entries = default_table;
+        count = DEFAULT_HASH_ENTRIES;
+    }
+    hash_table = entries;
+    hash_entries = count;
+    hash_mask = count - 1;
+    clear_hash();
+}
 
 ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta)
 {

@@ -18,11 +18,20 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 16, "four entries to a cache line");
 
-constexpr uint32_t HASH_ENTRIES = 1u << 22;
-constexpr uint32_t HASH_MASK = HASH_ENTRIES - 1;
+// The table the engine starts with: 2^22 entries, 64 MiB.
+constexpr uint32_t DEFAULT_HASH_ENTRIES = 1u << 22;
 
-// Aligned so that an entry never straddles two cache lines.
-alignas(64) extern HashEntry hash_table[HASH_ENTRIES];
+// The entries the search uses, a power of two of them, and the mask of the
+// key's low bits that picks a slot. They are the default table until a
+// front-end hands the search another one.
+extern HashEntry* hash_table;
+extern uint32_t hash_entries;
+extern uint32_t hash_mask;
+
+// Makes count entries at entries the table (count a power of two, the
+// memory aligned to 64 bytes and owned by the caller until the next call)
+// and clears it; with no entries, the default table again.
+void use_hash_table(HashEntry* entries, uint32_t count);
 
 struct SquarePair {
     uint8_t from;
@@ -35,7 +44,7 @@ struct ProbeResult {
 };
 
 void clear_hash();
-inline uint32_t hash_slot(uint64_t key) { return uint32_t(key) & HASH_MASK; }
+inline uint32_t hash_slot(uint64_t key) { return uint32_t(key) & hash_mask; }
 // Asks for the slot of the position just reached, so that its probe, a few
 // steps later, finds the entry in the cache.
 inline void prefetch_slot() { __builtin_prefetch(&hash_table[hash_slot(hash_key)]); }

@@ -128,7 +128,7 @@ TEST_F(Games, AGameOfThousandsOfPliesInForceMode)
 
 TEST_F(Games, CommandsSentDuringAGameAreNotPlayed)
 {
-    std::vector<Turn> turns = play("new\nxboard\nprotover 2\ne2e4\nping 7\nresult 1-0\nd2d4\nquit\n");
+    std::vector<Turn> turns = play("new\nxboard\ne2e4\nping 7\nresult 1-0\nd2d4\nquit\n");
     ASSERT_EQ(turns.size(), 2u);
     EXPECT_TRUE(all_legal(START_FEN, {"e2e4", turns[0].move, "d2d4", turns[1].move}));
 }

@@ -19,7 +19,7 @@ TEST_F(HashTable, SlotIsTheLowBitsOfTheKey)
 {
     EXPECT_EQ(hash_slot(KEY_A), uint32_t(KEY_A & 0x3FFFFF));
     EXPECT_EQ(hash_slot(KEY_A), hash_slot(KEY_B));
-    EXPECT_EQ(hash_slot(~uint64_t(0)), HASH_MASK);
+    EXPECT_EQ(hash_slot(~uint64_t(0)), DEFAULT_HASH_ENTRIES - 1);
 }
 
 struct ProbeCase {

@@ -15,6 +15,7 @@
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/search.h"
+#include "search/tt.h"
 
 // The targets link with --wrap for clear_hash, so that the protocol's "new"
 // comes to __wrap_ below; __real_ is the engine's own.
@@ -28,7 +29,7 @@ inline void forget_hash_table()
 {
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     const uintptr_t begin = uintptr_t(hash_table);
-    const uintptr_t end = begin + sizeof hash_table;
+    const uintptr_t end = begin + sizeof(HashEntry) * hash_entries;
     const uintptr_t first = (begin + page - 1) & ~(page - 1);
     const uintptr_t last = end & ~(page - 1);
     std::memset(hash_table, 0, first - begin);
@@ -43,7 +44,7 @@ extern "C" void __wrap__Z10clear_hashv() { forget_hash_table(); }
 inline bool hash_table_is_clear()
 {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(hash_table);
-    for (size_t i = 0; i < sizeof hash_table; i++)
+    for (size_t i = 0; i < sizeof(HashEntry) * hash_entries; i++)
         if (bytes[i] != 0)
             return false;
     return true;
@@ -54,8 +55,8 @@ inline bool hash_table_is_clear()
 inline void check_forgetting_clears()
 {
     hash_table[0].key = 1;
-    hash_table[HASH_ENTRIES / 2].key = 2;
-    hash_table[HASH_ENTRIES - 1].depth = 3;
+    hash_table[hash_entries / 2].key = 2;
+    hash_table[hash_entries - 1].depth = 3;
     forget_hash_table();
     if (!hash_table_is_clear()) {
         std::fprintf(stderr, "forget_hash_table left entries behind\n");

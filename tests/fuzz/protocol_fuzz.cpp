@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stdin = input;
     start_afresh();
     turns_taken = 0;
-    while (read_commands()) {
+    restart_command_reader();
+    // A switch to another protocol ends what this target reads.
+    while (read_commands() == LineOutcome::ENGINE_MAY_MOVE) {
         if (side_to_move == engine_side)
             take_turn();
     }

@@ -1,0 +1,110 @@
+// One thread reads standard input and nothing else; the main loop takes the
+// lines from a queue. The shared state is made once and never destroyed:
+// at the end of the program the reader may still be waiting for input,
+// and must find its queue where it left it.
+#include "driver/input.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct InputQueue {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<InputLine> lines;
+    bool ended = false;
+    bool searching = false;
+    InputHooks hooks;
+};
+
+InputQueue& queue()
+{
+    static InputQueue* shared = new InputQueue;
+    return *shared;
+}
+
+// Reads one line of any length, keeping the first LONGEST_LINE characters;
+// false at the end of input with nothing read.
+bool read_line(InputLine& line)
+{
+    line.text.clear();
+    line.cut = false;
+    int c;
+    bool read_any = false;
+    while ((c = std::getchar()) != EOF) {
+        read_any = true;
+        if (c == '\n')
+            break;
+        if (line.text.size() < LONGEST_LINE)
+            line.text.push_back(char(c));
+        else
+            line.cut = true;
+    }
+    if (!line.text.empty() && line.text.back() == '\r')
+        line.text.pop_back();
+    return read_any;
+}
+
+bool dealt_with_at_once(InputQueue& q, const InputLine& line)
+{
+    return q.hooks.urgent && !line.cut && q.hooks.urgent(line.text, q.searching);
+}
+
+void read_input()
+{
+    InputQueue& q = queue();
+    InputLine line;
+    while (read_line(line)) {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        if (dealt_with_at_once(q, line))
+            continue;
+        q.lines.push_back(line);
+        q.arrived.notify_one();
+    }
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.ended = true;
+    if (q.hooks.ended)
+        q.hooks.ended(q.searching);
+    q.arrived.notify_one();
+}
+
+}  // namespace
+
+void start_input(const InputHooks& hooks)
+{
+    queue().hooks = hooks;
+    std::thread(read_input).detach();
+}
+
+bool next_input_line(InputLine& line)
+{
+    InputQueue& q = queue();
+    std::unique_lock<std::mutex> lock(q.mutex);
+    q.arrived.wait(lock, [&q] { return !q.lines.empty() || q.ended; });
+    if (q.lines.empty())
+        return false;
+    line = std::move(q.lines.front());
+    q.lines.pop_front();
+    return true;
+}
+
+void set_searching(bool searching)
+{
+    InputQueue& q = queue();
+    std::lock_guard<std::mutex> lock(q.mutex);
+    q.searching = searching;
+    if (!searching)
+        return;
+    std::deque<InputLine> waiting;
+    waiting.swap(q.lines);
+    for (InputLine& line : waiting) {
+        if (!dealt_with_at_once(q, line))
+            q.lines.push_back(std::move(line));
+    }
+    if (q.ended && q.hooks.ended)
+        q.hooks.ended(true);
+}
