@@ -1,4 +1,8 @@
+// The position's globals, the checks that recompute what the moves keep,
+// and the copy of the whole position aside.
 #include "position/position.h"
+
+#include <cstring>
 
 BoardCell EMPTY_CELL;
 BoardCell board[120];
@@ -53,4 +57,30 @@ void compact_game_keys()
     for (int i = 0; i < KEPT_KEYS; i++)
         game_keys[i] = game_keys[first + i];
     game_key_count = KEPT_KEYS - 1;
+}
+
+void save_position(SavedPosition& saved)
+{
+    std::memcpy(saved.board, board, sizeof board);
+    std::memcpy(saved.piece_list, piece_list, sizeof piece_list);
+    saved.side_to_move = side_to_move;
+    saved.ply = ply;
+    saved.live_state = live_state;
+    std::memcpy(saved.state_stack, state_stack, sizeof state_stack);
+    std::memcpy(saved.game_keys, game_keys, sizeof game_keys);
+    saved.game_key_count = game_key_count;
+    saved.engine_side = engine_side;
+}
+
+void restore_position(const SavedPosition& saved)
+{
+    std::memcpy(board, saved.board, sizeof board);
+    std::memcpy(piece_list, saved.piece_list, sizeof piece_list);
+    side_to_move = saved.side_to_move;
+    ply = saved.ply;
+    live_state = saved.live_state;
+    std::memcpy(state_stack, saved.state_stack, sizeof state_stack);
+    std::memcpy(game_keys, saved.game_keys, sizeof game_keys);
+    game_key_count = saved.game_key_count;
+    engine_side = saved.engine_side;
 }

@@ -289,6 +289,24 @@ uint64_t compute_hash_key();
 // checking the ones the moves keep.
 PieceTerms compute_piece_terms();
 
+// The whole position, stacks and piece-list order included, copied aside
+// and back byte for byte: what a front-end tries out on the board (a line
+// to check, a position to refuse) leaves no trace, not even in the order
+// of the piece lists that the generator and so the search follow.
+struct SavedPosition {
+    BoardCell board[120];
+    uint8_t piece_list[2][PIECE_LIST_SIZE];
+    int side_to_move;
+    int ply;
+    StateSnapshot live_state;
+    StateSnapshot state_stack[MAX_PLY];
+    uint64_t game_keys[GAME_KEYS_SIZE];
+    int game_key_count;
+    int engine_side;
+};
+void save_position(SavedPosition& saved);
+void restore_position(const SavedPosition& saved);
+
 // Keeps a long game inside game_keys: once the list nears its end, the
 // newest keys move to the front. The repetition scan never looks back more
 // than reversible_plies (< 256) entries, so nothing it can see is lost.

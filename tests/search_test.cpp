@@ -558,3 +558,42 @@ TEST_F(ThinkOutOfTime, NoLegalMoveGivesTheEmptyMove)
 }
 
 }  // namespace
+
+namespace {
+
+// Captures played and taken back reorder the piece lists, and the search
+// after it counts other nodes; the saved position puts even that back.
+uint64_t nodes_at_depth_4(bool detour, bool restore)
+{
+    set_up_position(TACTICAL_FEN);
+    clear_hash();
+    std::memset(killer1, 0, sizeof killer1);
+    std::memset(killer2, 0, sizeof killer2);
+    if (detour) {
+        static SavedPosition saved;
+        save_position(saved);
+        Move list[MOVE_LIST_SIZE];
+        int count = gen_captures(list);
+        const bool in_check = side_in_check(side_to_move);
+        for (int i = 0; i < count; i++) {
+            if (make_move(list[i], in_check))
+                unmake_move(list[i]);
+        }
+        if (restore)
+            restore_position(saved);
+    }
+    testing::internal::CaptureStdout();
+    think(depth_limits(4), xboard_listener());
+    testing::internal::GetCapturedStdout();
+    return node_count;
+}
+
+TEST_F(Search, RestoredPositionSearchesNodeForNode)
+{
+    const uint64_t straight = nodes_at_depth_4(false, false);
+    EXPECT_EQ(nodes_at_depth_4(true, true), straight);
+    // The fixture can tell: without the restore the count moves.
+    EXPECT_NE(nodes_at_depth_4(true, false), straight);
+}
+
+}  // namespace
