@@ -105,6 +105,7 @@ bool read_time(const char* line)
     if (!std::isfinite(clock))
         return false;
     clock_ms = clock;
+    clock_given = true;
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 double fixed_move_ms = NO_BUDGET;
 int depth_limit = DEEPEST_ITERATION;
+bool clock_given;
 
 namespace {
 
@@ -54,7 +55,8 @@ SearchLimits next_move_limits()
 {
     SearchLimits limits;
     if (fixed_move_ms == NO_BUDGET) {
-        limits = clock_limits();
+        if (clock_given || depth_limit == DEEPEST_ITERATION)
+            limits = clock_limits();
     } else {
         // The overhead is what the GUI's side of the move costs; a fixed
         // time is the GUI's measure, so the engine's share is the rest.
