@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/clock.h"
 #include "engine_output.h"
 #include "engine_process.h"
 #include "position/position.h"
@@ -19,7 +20,7 @@ const std::vector<std::string> FEATURES = {
     "feature myname=\"Ostrel 0.172 QZ\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 "
     "reuse=1 "
     "analyze=1 colors=0 playother=1 memory=1 san=0 nps=0 smp=0 pause=0 ics=0 name=0 variants=\"normal\"",
-    "feature option=\"Move Overhead -spin 0 0 5000\"",
+    "feature option=\"Move Overhead -spin " + std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " 0 5000\"",
     "feature done=1",
 };
 
