@@ -250,13 +250,19 @@ TEST_F(Engine2, FixedTimeIsKept)
     EXPECT_LE(elapsed_ms_since(start), 1000 + 150);
 }
 
-TEST_F(Engine2, MoveNowEndsALongSearch)
+// A search of a hundred seconds a move, well under way.
+void start_long_search(EngineChild& engine)
 {
     send_line(engine, "new");
     send_line(engine, "force");
     send_line(engine, "st 100");
     send_line(engine, "go");
     ASSERT_TRUE(wait_for(engine, " 5 ", 20000));
+}
+
+TEST_F(Engine2, MoveNowEndsALongSearch)
+{
+    start_long_search(engine);
     auto start = std::chrono::steady_clock::now();
     send_line(engine, "?");
     send_line(engine, "ping 4");
@@ -269,15 +275,11 @@ TEST_F(Engine2, MoveNowEndsALongSearch)
 
 TEST_F(Engine2, QuitEndsALongSearch)
 {
-    send_line(engine, "new");
-    send_line(engine, "force");
-    send_line(engine, "st 100");
-    send_line(engine, "go");
-    ASSERT_TRUE(wait_for(engine, " 5 ", 20000));
+    start_long_search(engine);
     auto start = std::chrono::steady_clock::now();
     send_line(engine, "quit");
-    std::vector<std::string> after;
-    wait_for(engine, "move ", 3000, &after);
+    // The search's move is not played: the GUI is going.
+    EXPECT_FALSE(wait_for(engine, "move ", 3000));
     EXPECT_EQ(stop_engine(engine), 0);
     EXPECT_LE(elapsed_ms_since(start), 3000);
     engine.pid = -1;
