@@ -10,6 +10,7 @@
 
 #include "driver/clock.h"
 #include "driver/driver.h"
+#include "driver/move_limits.h"
 #include "driver/output.h"
 #include "driver/protocols.h"
 #include "position/position.h"
@@ -30,7 +31,7 @@ constexpr const char* IGNORED_WORDS[] = {
     "otim",   "ping",     "draw",     "result",  "setboard", "edit",   "hint",    "bk",
     "undo",   "remove",   "hard",     "easy",    "post",     "nopost", "analyze", "name",
     "rating", "ics",      "computer", "pause",   "resume",   "memory", "cores",   "egtpath",
-    "option", "st",       "sd",       "nps",     "usermove", "exit",   ".",       "?",
+    "option", "nps",      "usermove", "exit",    ".",        "?",
 };
 
 bool is_ignored_command(const char* line)
@@ -60,36 +61,6 @@ bool number_overflows_int(const char* text)
     return errno == ERANGE || value < INT_MIN || value > INT_MAX;
 }
 
-void read_time(const char* line)
-{
-    double centiseconds;
-    if (number_overflows_double(line + std::strlen("time")))
-        return;
-    if (std::sscanf(line, "time %lf", &centiseconds) != 1)
-        return;
-    // A clock that is not a finite number would never run out, or run out
-    // at random.
-    double clock = centiseconds * 10;
-    if (std::isfinite(clock))
-        clock_ms = clock;
-}
-
-void read_level(const char* line)
-{
-    int moves;
-    if (number_overflows_int(line + std::strlen("level")))
-        return;
-    if (std::sscanf(line, "level %d", &moves) != 1)
-        return;
-    moves_left = moves;
-    if (moves_left <= 0) {
-        moves_left = 40;
-        level_moves = 0;
-    } else {
-        level_moves = moves_left;
-    }
-}
-
 // "protover N" with N of 2 or more: the GUI speaks protocol 2 and waits for
 // the engine's features. An older or unreadable version changes nothing.
 bool asks_for_protocol_2(const char* line)
@@ -116,9 +87,46 @@ void start_new_game()
     set_fen(START_FEN);
     clear_hash();
     engine_side = BLACK;
+    depth_limit = DEEPEST_ITERATION;
 }
 
 }  // namespace
+
+bool read_time(const char* line)
+{
+    double centiseconds;
+    if (number_overflows_double(line + std::strlen("time")))
+        return false;
+    if (std::sscanf(line, "time %lf", &centiseconds) != 1)
+        return false;
+    // A clock that is not a finite number would never run out, or run out
+    // at random.
+    double clock = centiseconds * 10;
+    if (!std::isfinite(clock))
+        return false;
+    clock_ms = clock;
+    clock_given = true;
+    return true;
+}
+
+bool read_level(const char* line)
+{
+    int moves;
+    if (number_overflows_int(line + std::strlen("level")))
+        return false;
+    if (std::sscanf(line, "level %d", &moves) != 1)
+        return false;
+    moves_left = moves;
+    if (moves_left <= 0) {
+        moves_left = 40;
+        level_moves = 0;
+    } else {
+        level_moves = moves_left;
+    }
+    // A control by the clock ends a fixed time per move.
+    fixed_move_ms = NO_BUDGET;
+    return true;
+}
 
 int protocol_version = 1;
 
@@ -138,6 +146,10 @@ LineOutcome handle_line(const char* line)
         read_time(line);
     else if (starts_with(line, "level"))
         read_level(line);
+    else if (is_word(line, "st"))
+        set_fixed_move_time(line + std::strlen("st"));
+    else if (is_word(line, "sd"))
+        set_depth_limit(line + std::strlen("sd"));
     else if (is_word(line, "protover") && asks_for_protocol_2(line))
         return LineOutcome::SPEAK_PROTOCOL_2;
     else if (!is_ignored_command(line) && enter_move(line))

@@ -17,6 +17,11 @@ enum class LineOutcome { QUIT, ENGINE_MAY_MOVE, READ_NEXT, SPEAK_UCI, SPEAK_PROT
 
 LineOutcome handle_line(const char* line);
 
+// "time N" (centiseconds) and "level MPS ..." (its first number) as
+// protocol 1 reads them; false, nothing changed, when unreadable.
+bool read_time(const char* line);
+bool read_level(const char* line);
+
 // The version of the last "protover" line that switched protocols.
 extern int protocol_version;
 

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <mutex>
 
-void print_banner(const char* version) { std::printf("Ostrel Ver. %s \n", version); }
+void print_banner(const char* version)
+{
+    std::printf("Ostrel Ver. %s \n", version);
+    std::fflush(stdout);
+}
 
 void print_text(const char* text) { std::fputs(text, stdout); }
 
@@ -31,17 +35,32 @@ static char promotion_letter(int flags)
     return 'n';
 }
 
+std::string move_text(int from, int to, int flags)
+{
+    std::string text = {char('a' + (from & 15)), char('1' + (from >> 4)), char('a' + (to & 15)),
+                        char('1' + (to >> 4))};
+    if (flags & 0xF0)
+        text += promotion_letter(flags);
+    return text;
+}
+
 void print_move(int from, int to, int flags)
 {
-    std::printf("%c%c%c%c", 'a' + (from & 15), '1' + (from >> 4), 'a' + (to & 15), '1' + (to >> 4));
-    if (flags & 0xF0)
-        std::putchar(promotion_letter(flags));
+    std::fputs(move_text(from, to, flags).c_str(), stdout);
     std::putchar(' ');
+}
+
+std::string report_header_text(int depth, int score, int centiseconds, uint64_t nodes)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%2d  %6d %8d %12llu ", depth, score, centiseconds,
+                  (unsigned long long)nodes);
+    return text;
 }
 
 void print_report_header(int depth, int score, int centiseconds, uint64_t nodes)
 {
-    std::printf("%2d  %6d %8d %12llu ", depth, score, centiseconds, (unsigned long long)nodes);
+    std::fputs(report_header_text(depth, score, centiseconds, nodes).c_str(), stdout);
 }
 
 void print_cut_line(int cut_count) { std::printf("cut %d\n", cut_count); }

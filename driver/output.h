@@ -8,7 +8,8 @@
 
 #include "position/position.h"
 
-// Not flushed: it leaves with the first flush.
+// Flushed at once: a GUI that waits for the engine's first line before it
+// sends anything must not wait for the first search.
 void print_banner(const char* version);
 
 void print_text(const char* text);
@@ -21,9 +22,12 @@ void send_line(const std::string& text);
 
 // Coordinate notation: e2e4, e7e8q; always followed by one blank.
 void print_move(int from, int to, int flags);
+// The same move without the blank, for lines built whole.
+std::string move_text(int from, int to, int flags);
 
 // The fixed-width header of a search report line.
 void print_report_header(int depth, int score, int centiseconds, uint64_t nodes);
+std::string report_header_text(int depth, int score, int centiseconds, uint64_t nodes);
 
 void print_cut_line(int cut_count);
 

@@ -2,9 +2,13 @@
 // better line at the root, and "cut N" when the search ends.
 #pragma once
 
+#include <string>
+
 #include "search/think.h"
 
 void print_thinking(const RootReport& report);
+// The same report line without its newline, for output sent whole.
+std::string thinking_line(const RootReport& report);
 
 // The listener that prints both, as the engine does in play.
 SearchListener xboard_listener();

@@ -1,3 +1,7 @@
+// The static evaluation: material and the square tables kept by the moves,
+// then bishop mobility and pair, pawn structure (doubled, isolated and
+// passed pawns, remembered by pawn key) and the king's shelter or, once the
+// board has emptied, its place in the centre; all from the side to move.
 #include "eval/eval.h"
 
 namespace {

@@ -109,14 +109,14 @@ inline bool slider_behind(int sq, int step, int by_color)
 namespace {
 
 // Each colour's test compiled apart, with its pawns' direction a constant.
-template <int BY_COLOR> int is_attacked_by(int sq)
+template <int BY_COLOR> bool is_attacked_by(int sq)
 {
     constexpr int by_color = BY_COLOR;
     const int by_bit = color_bit(by_color);
     const int pawn = by_bit | MASK_PAWN;
     const int behind = by_color == WHITE ? -16 : 16;
     if (holds(sq + behind - 1, pawn) || holds(sq + behind + 1, pawn))
-        return 1;
+        return true;
     // No attacker stands where none of the attacker's pieces stands.
     const uint64_t attackers = occupied_by(by_color);
     const int bit = bit_index(sq);
@@ -125,9 +125,9 @@ template <int BY_COLOR> int is_attacked_by(int sq)
         (holds(sq + 14, knight) || holds(sq + 31, knight) || holds(sq + 33, knight) ||
          holds(sq + 18, knight) || holds(sq - 14, knight) || holds(sq - 31, knight) ||
          holds(sq - 33, knight) || holds(sq - 18, knight)))
-        return 1;
+        return true;
     if (!((ROOK_TARGETS.by_bit[bit] | BISHOP_TARGETS.by_bit[bit]) & attackers))
-        return 0;
+        return false;
     constexpr int ROOK_NEAR = MASK_KING | MASK_ROOK | MASK_QUEEN;
     constexpr int ROOK_FAR = MASK_ROOK | MASK_QUEEN;
     constexpr int BISHOP_NEAR = MASK_KING | MASK_BISHOP | MASK_QUEEN;

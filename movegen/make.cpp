@@ -337,22 +337,3 @@ void rewrite_promoted_queen(int to, int kind)
     hash_key ^= zobrist_piece[mover][kind][to] ^ zobrist_piece[mover][QUEEN][to];
     game_keys[game_key_count] = hash_key;
 }
-
-bool play_listed_move(int from, int to, uint16_t promotion, Move* played)
-{
-    const bool in_check = side_in_check(side_to_move);
-    Move list[MOVE_LIST_SIZE];
-    const int count = gen_moves(list);
-    for (int i = 0; i < count; i++) {
-        const Move& move = list[i];
-        if (move.from != from || move.to != to)
-            continue;
-        if (promotion != 0 && !(move.flags & promotion))
-            continue;
-        if (make_move(move, in_check)) {
-            *played = move;
-            return true;
-        }
-    }
-    return false;
-}

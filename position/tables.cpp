@@ -1,3 +1,6 @@
+// The tables drawn once at start-up: the line directions between squares
+// and the Zobrist keys, from the runtime's unseeded generator so that every
+// run draws the same keys.
 #include <cstdlib>
 
 #include "position/position.h"

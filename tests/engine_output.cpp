@@ -1,3 +1,5 @@
+// Sorting what the engine printed into banner, report, cut, move and result
+// lines, and checking typed moves on the library's own position.
 #include "engine_output.h"
 
 #include <regex>

@@ -1,3 +1,5 @@
+// The real engine as a child process: a whole scripted run through a shell,
+// or a running engine spoken to line by line through pipes.
 #include "engine_process.h"
 
 #include <cstdio>

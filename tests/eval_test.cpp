@@ -1,3 +1,6 @@
+// The evaluation's terms one at a time on small positions, and the whole
+// against its mirror image: a position and its colour-flipped twin score
+// alike.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The generators, make and unmake, and the attack test: perft counts of
+// well-known positions, and the record of a position given back exactly.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -6,37 +8,14 @@
 
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "position_check.h"
 
 namespace {
-
-// The tables are drawn once per run: drawing them again would change every
-// key under a test that remembered one.
-void set_up_position(const char* fen)
-{
-    static bool tables_ready = false;
-    if (!tables_ready) {
-        init_tables();
-        tables_ready = true;
-    }
-    set_fen(fen);
-}
 
 // "e4" to 0x34.
 int square_of(const char* name) { return (name[0] - 'a') + (name[1] - '1') * 16; }
 
 std::string square_text(int sq) { return {char('a' + file_of(sq)), char('1' + rank_of(sq))}; }
-
-// Coordinate notation of a generated move: only queen and knight promotions
-// are ever generated.
-std::string move_text(const Move& move)
-{
-    std::string text = square_text(move.from) + square_text(move.to);
-    if (move.flags & PROMO_Q)
-        text += 'q';
-    else if (move.flags & PROMO_FLAGS)
-        text += 'n';
-    return text;
-}
 
 // The generated move with these squares and flags; from 0 (a1 to a1) when
 // there is none.

@@ -1,13 +1,41 @@
 // Checks on the global position shared by the tests and the fuzz targets,
-// which link no test framework: a record of the position to show that a
-// search gives it back, and whether a move is legal here.
+// which link no test framework: setting a position up, a move's text, a
+// record of the position to show that a search gives it back, and whether
+// a move is legal here.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "movegen/movegen.h"
 #include "position/position.h"
+
+// The tables are drawn once per run: drawing them again would change every
+// key under a test that remembered one.
+inline void set_up_position(const char* fen)
+{
+    static bool tables_ready = false;
+    if (!tables_ready) {
+        init_tables();
+        tables_ready = true;
+    }
+    set_fen(fen);
+}
+
+// Coordinate notation of a generated move: only queen and knight promotions
+// are ever generated.
+inline std::string move_text(const Move& move)
+{
+    const char text[] = {char('a' + file_of(move.from)), char('1' + rank_of(move.from)),
+                         char('a' + file_of(move.to)), char('1' + rank_of(move.to))};
+    std::string written(text, sizeof text);
+    if (move.flags & PROMO_Q)
+        written += 'q';
+    else if (move.flags & PROMO_FLAGS)
+        written += 'n';
+    return written;
+}
 
 // Everything a search must give back; the order of the piece lists may
 // change through a capture and its unmake, so slots are left out.
@@ -49,19 +77,11 @@ inline bool same_position(const PositionRecord& a, const PositionRecord& b)
 // Whether the side to move may play this move (from, to and flags alike).
 inline bool is_legal_here(const Move& wanted)
 {
-    bool in_check = side_in_check(side_to_move);
-    Move list[MOVE_LIST_SIZE];
-    int count = gen_moves(list);
-    for (int i = 0; i < count; i++) {
-        const Move& move = list[i];
-        if (move.from != wanted.from || move.to != wanted.to || move.flags != wanted.flags)
-            continue;
-        if (make_move(move, in_check)) {
-            unmake_move(move);
-            return true;
-        }
-    }
-    return false;
+    Move played;
+    if (!play_listed_move(wanted.from, wanted.to, wanted.flags & PROMO_FLAGS, &played))
+        return false;
+    unmake_move(played);
+    return played.flags == wanted.flags;
 }
 
 inline bool has_legal_move()

@@ -1,3 +1,5 @@
+// The FEN reader, the keys and the piece lists it sets up, and its
+// complaints about texts it cannot read whole.
 #include <cstdlib>
 #include <cstring>
 #include <string>

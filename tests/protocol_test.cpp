@@ -27,7 +27,10 @@ TEST(Protocol, ScriptsThatPrintOnlyTheBanner)
         {"quit without newline", "quit"},
         {"settings then quit", "time 6000\nlevel 40 5 0\nlevel 0 5 0\nforce\nnew\nforce\nquit\n"},
         {"garbage", "hello\n\n   \ne2e5\nE2E4\nzzzz\n\x01\x02\x7f\xff\nquit\n"},
-        {"ignored commands", "xboard\nprotover 2\nping 1\nresult 1-0 {x}\npost\nhard\n.\n?\nquit\n"},
+        // "protover 2" is no longer ignored: it begins protocol 2, whose
+        // transcripts are in xboard2_test.cpp. Without it, "ping" is one
+        // more unknown word.
+        {"ignored commands", "xboard\nping 1\nresult 1-0 {x}\npost\nhard\n.\n?\nundo\nquit\n"},
         {"moves in force mode", "force\ne2e4\ne7e5\ng1f3\nquit\n"},
         {"a move at start-up is not answered", "e2e4\nquit\n"},
         {"text after quit is never read", "quit\ngo\n"},

@@ -17,16 +17,6 @@
 #include "search/clock.h"
 #include "search/search.h"
 
-inline void set_up_position(const char* fen)
-{
-    static bool tables_ready = false;
-    if (!tables_ready) {
-        init_tables();
-        tables_ready = true;
-    }
-    set_fen(fen);
-}
-
 // The move of the current position written as e2e4 or e7e8q; a1a1 with
 // flags 0 (a failure) when the position has no such move.
 inline Move find_move(const char* text)
@@ -42,21 +32,6 @@ inline Move find_move(const char* text)
     }
     ADD_FAILURE() << "no move " << text;
     return Move{0, 0, 0, 0};
-}
-
-inline std::string move_text(const Move& move)
-{
-    char text[6] = {char('a' + file_of(move.from)),
-                    char('1' + rank_of(move.from)),
-                    char('a' + file_of(move.to)),
-                    char('1' + rank_of(move.to)),
-                    0,
-                    0};
-    if (move.flags & PROMO_Q)
-        text[4] = 'q';
-    else if (move.flags & PROMO_FLAGS)
-        text[4] = 'n';
-    return text;
 }
 
 // Searches by depth alone with the clock standing still. Searches called

@@ -1,5 +1,6 @@
 // The timing tool as a developer runs it, on its quickest setting: one
 // search per budget.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,28 +12,76 @@
 
 namespace {
 
-TEST(TimingTool, PrintsOneRowPerBudget)
+// One run serves every test: it takes seconds.
+class TimingTool : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EngineRun run = run_command(std::string(OSTREL_TIMING) + " 0.01 2>/dev/null");
+        exit_status = run.exit_status;
+        output = run.output;
+        lines = lines_of(run.output);
+    }
+    static int exit_status;
+    static std::string output;
+    static std::vector<std::string> lines;
+};
+
+int TimingTool::exit_status;
+std::string TimingTool::output;
+std::vector<std::string> TimingTool::lines;
+
+TEST_F(TimingTool, PrintsOneRowPerBudget)
 {
-    EngineRun run = run_command(std::string(OSTREL_TIMING) + " 0.01 2>/dev/null");
-    ASSERT_EQ(run.exit_status, 0);
-    std::vector<std::string> lines = lines_of(run.output);
-    ASSERT_EQ(lines.size(), 13u) << run.output;
-    EXPECT_EQ(lines[0], "budget_ms searches median_over_ms max_over_ms median_used max_used");
+    ASSERT_EQ(exit_status, 0);
+    ASSERT_GE(lines.size(), 14u) << output;
+    EXPECT_EQ(lines[0], "budget_ms searches median_over_ms max_over_ms median_used max_used max_poll_gap_ms");
     const int budgets[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000};
     for (int i = 0; i < 11; i++) {
         int budget, searches;
-        double median_over, max_over;
-        ASSERT_EQ(
-            std::sscanf(lines[i + 1].c_str(), "%d %d %lf %lf", &budget, &searches, &median_over, &max_over),
-            4)
+        double median_over, max_over, gap;
+        ASSERT_EQ(std::sscanf(lines[i + 1].c_str(), "%d %d %lf %lf %*s %*s %lf", &budget, &searches,
+                              &median_over, &max_over, &gap),
+                  5)
             << lines[i + 1];
         EXPECT_EQ(budget, budgets[i]);
         EXPECT_EQ(searches, 1);
         // Generous: this runs on a loaded machine; the tool is for the
         // exact figures.
         EXPECT_LT(max_over, 50.0) << lines[i + 1];
+        EXPECT_GT(gap, 0.0) << lines[i + 1];
+        EXPECT_LT(gap, 50.0) << lines[i + 1];
     }
     EXPECT_EQ(lines[12].rfind("searches 11 largest overshoot ", 0), 0u) << lines[12];
+}
+
+// The budgets the clock allows: never more than the plain share, never so
+// much that the reserve would not be left, and the plain share itself on
+// a clock of twice the reserve or more.
+TEST_F(TimingTool, PrintsTheBudgetsOfTheClock)
+{
+    ASSERT_EQ(exit_status, 0);
+    ASSERT_GT(lines.size(), 14u) << output;
+    EXPECT_EQ(lines[13], "level moves_left clock_ms increment_ms overhead_ms reserve_ms share_ms budget_ms");
+    int healthy = 0, shrunk = 0;
+    for (size_t i = 14; i < lines.size(); i++) {
+        int level, moves, overhead;
+        double clock, increment, reserve, share, budget;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%d %d %lf %lf %d %lf %lf %lf", &level, &moves, &clock,
+                              &increment, &overhead, &reserve, &share, &budget),
+                  8)
+            << lines[i];
+        EXPECT_LE(budget, share + 0.05) << lines[i];
+        EXPECT_LE(budget, std::max(0.0, clock - reserve) + 0.05) << lines[i];
+        if (clock >= 2 * reserve) {
+            EXPECT_NEAR(budget, share, 0.05) << lines[i];
+            healthy++;
+        } else {
+            shrunk++;
+        }
+    }
+    EXPECT_GT(healthy, 0);
+    EXPECT_GT(shrunk, 0);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// The transposition table's probe and store: which bounds cut, and which
+// entry holds its slot against another.
 #include <gtest/gtest.h>
 
 #include "position/position.h"

@@ -1,9 +1,12 @@
 // ostrel-timing [SCALE]: runs searches at budgets from 1 ms to 2 s over
 // varied positions and prints, per budget, how far the searches ran past
-// their budget (elapsed minus budget: the median and the largest) and the
-// share of the budget they used. SCALE (default 1) multiplies the number of
-// searches per budget, rounded and at least one; 0.1 makes a quick run.
-// The engine's own lines go to /dev/null; the table goes to standard output.
+// their budget (elapsed minus budget: the median and the largest), the
+// share of the budget they used and the longest wait between two readings
+// of the clock. SCALE (default 1) multiplies the number of searches per
+// budget, rounded and at least one; 0.1 makes a quick run. A second table
+// gives the budgets the clock allows, beside the plain share of the clock,
+// for clocks around the reserve kept for the GUI's cost per move.
+// The engine's own lines go to /dev/null; the tables go to standard output.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "driver/clock.h"
 #include "driver/report.h"
 #include "position/position.h"
 #include "search/search.h"
@@ -51,7 +55,28 @@ struct Figures {
     double largest_overshoot_ms;
     double median_share;
     double largest_share;
+    double largest_poll_gap_ms;
 };
+
+using SteadyClock = std::chrono::steady_clock;
+
+double milliseconds(SteadyClock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// A search reads the clock every 1024 nodes and before each root move: the
+// longest stretch between two readings is how late it can see its time run
+// out.
+SteadyClock::time_point last_poll;
+double largest_poll_gap_ms;
+
+void note_poll(const SearchProgress&)
+{
+    SteadyClock::time_point now = SteadyClock::now();
+    largest_poll_gap_ms = std::max(largest_poll_gap_ms, milliseconds(now - last_poll));
+    last_poll = now;
+}
 
 double median(std::vector<double> values)
 {
@@ -68,22 +93,65 @@ double timed_search_ms(const char* fen, int budget_ms)
     clear_hash();
     SearchLimits limits;
     limits.budget_ms = budget_ms;
-    auto start = std::chrono::steady_clock::now();
-    think(limits, xboard_listener());
-    auto elapsed = std::chrono::steady_clock::now() - start;
-    return std::chrono::duration<double, std::milli>(elapsed).count();
+    SearchListener listener = xboard_listener();
+    listener.polled = note_poll;
+    SteadyClock::time_point start = SteadyClock::now();
+    last_poll = start;
+    think(limits, listener);
+    return milliseconds(SteadyClock::now() - start);
 }
 
 Figures run_plan(const BudgetPlan& plan, int searches)
 {
     std::vector<double> overshoots, shares;
+    largest_poll_gap_ms = 0;
     for (int i = 0; i < searches; i++) {
         double elapsed = timed_search_ms(POSITIONS[i % POSITION_COUNT], plan.budget_ms);
         overshoots.push_back(elapsed - plan.budget_ms);
         shares.push_back(elapsed / plan.budget_ms);
     }
     return Figures{median(overshoots), *std::max_element(overshoots.begin(), overshoots.end()),
-                   median(shares), *std::max_element(shares.begin(), shares.end())};
+                   median(shares), *std::max_element(shares.begin(), shares.end()), largest_poll_gap_ms};
+}
+
+struct ClockState {
+    int level_moves;
+    int moves_left;
+    double clock_ms;
+    double increment_ms;
+};
+
+// Whole-game controls from a healthy clock down through twice the reserve
+// to the reserve; the last moves before a control of 40; increments below
+// and at the overhead.
+constexpr ClockState CLOCK_STATES[] = {
+    {0, 40, 60000, 0},  {0, 40, 30000, 0}, {0, 40, 20200, 0},  {0, 40, 15000, 0},  {0, 10, 12000, 0},
+    {0, 10, 10100, 0},  {0, 10, 5000, 0},  {40, 40, 10000, 0}, {40, 40, 6000, 0},  {40, 2, 1000, 0},
+    {40, 2, 500, 0},    {40, 1, 400, 0},   {40, 1, 300, 0},    {0, 40, 12000, 10}, {0, 40, 1000, 10},
+    {0, 40, 2000, 100}, {0, 10, 300, 100},
+};
+
+void set_clock(const ClockState& state)
+{
+    level_moves = state.level_moves;
+    moves_left = state.moves_left;
+    clock_ms = state.clock_ms;
+    increment_ms = state.increment_ms;
+}
+
+void print_clock_budgets(FILE* table)
+{
+    std::fprintf(table, "level moves_left clock_ms increment_ms overhead_ms reserve_ms share_ms budget_ms\n");
+    for (const ClockState& state : CLOCK_STATES) {
+        set_clock(state);
+        double reserve = clock_reserve_ms();
+        double share = time_for_move();
+        set_clock(state);
+        double budget = clock_limits().budget_ms;
+        std::fprintf(table, "%5d %10d %8.0f %12.0f %11d %10.0f %8.1f %9.1f\n", state.level_moves,
+                     state.moves_left, state.clock_ms, state.increment_ms, move_overhead_ms, reserve, share,
+                     budget);
+    }
 }
 
 int usage()
@@ -111,20 +179,25 @@ int main(int argc, char** argv)
         return 1;
     init_tables();
 
-    std::fprintf(table, "budget_ms searches median_over_ms max_over_ms median_used max_used\n");
+    std::fprintf(table,
+                 "budget_ms searches median_over_ms max_over_ms median_used max_used max_poll_gap_ms\n");
     double largest = -1e9;
+    double largest_gap = 0;
     int total = 0;
     for (const BudgetPlan& plan : PLANS) {
         int searches = std::max(1, int(plan.searches * scale + 0.5));
         Figures f = run_plan(plan, searches);
-        std::fprintf(table, "%9d %8d %14.2f %11.2f %10.0f%% %7.0f%%\n", plan.budget_ms, searches,
+        std::fprintf(table, "%9d %8d %14.2f %11.2f %10.0f%% %7.0f%% %15.3f\n", plan.budget_ms, searches,
                      f.median_overshoot_ms, f.largest_overshoot_ms, 100 * f.median_share,
-                     100 * f.largest_share);
+                     100 * f.largest_share, f.largest_poll_gap_ms);
         std::fflush(table);
         largest = std::max(largest, f.largest_overshoot_ms);
+        largest_gap = std::max(largest_gap, f.largest_poll_gap_ms);
         total += searches;
     }
-    std::fprintf(table, "searches %d largest overshoot %.2f ms\n", total, largest);
+    std::fprintf(table, "searches %d largest overshoot %.2f ms largest poll gap %.3f ms\n", total, largest,
+                 largest_gap);
+    print_clock_budgets(table);
     std::fclose(table);
     return 0;
 }

@@ -7,7 +7,7 @@
 # to build/fuzz/ for keeping as a regression case.
 set -eu
 cd "$(dirname "$0")/../.."
-seconds=${1:-60}
+total_seconds=${1:-60}
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -15,6 +15,7 @@ cmake --build --preset fuzz
 run_target() {
     target=$1
     max_len=$2
+    seconds=${3:-$total_seconds}
     work=build/fuzz/corpus-$target
     log=build/fuzz/$target.log
     rm -rf "$work"
@@ -31,4 +32,7 @@ run_target() {
 }
 
 run_target protocol 8192
+# Protocol 2 shares the move entry and the search with protocol 1, already
+# fuzzed above: half the time is enough for its own commands.
+run_target xboard2 8192 $(( total_seconds / 2 ))
 run_target fen 1024

@@ -1,0 +1,23 @@
+// The game since the last "new" or "setboard": the position it began in and
+// every move played since, so that moves can be taken back by playing the
+// game again from its start. Taking a move back by unmaking it would not
+// do: a capture taken back reorders the piece lists, and the under-promoted
+// piece of a typed move cannot be unmade at all.
+#pragma once
+
+#include <string>
+
+// The current position begins a new game record.
+void start_game_record();
+
+// Plays a coordinate move (e2e4, e7e8q) for the side to move and records
+// it; false, nothing changed, when it names no legal move.
+bool play_and_record(const std::string& move);
+
+int recorded_moves();
+
+// Takes back the last count moves: the position, its key and the game's
+// keys become exactly what they were before those moves were played. The
+// side the engine plays is kept. False, nothing changed, when the record
+// holds fewer moves.
+bool take_back(int count);

@@ -1,0 +1,62 @@
+// xboard protocol 2, one line at a time: the session's state, the handling
+// of a line, and the search a line may call for. run_xboard2 puts the input
+// thread around these; a test or a fuzz target calls them line by line.
+#pragma once
+
+#include <string>
+
+#include "search/think.h"
+
+struct Xboard2Session {
+    // "analyze" until "exit": the engine thinks about the position and
+    // never moves.
+    bool analyzing = false;
+    // The position changed (or its analysis was cut short) since its
+    // analysis last ran.
+    bool analysis_due = false;
+    // "post" and "nopost": the report lines on or off.
+    bool show_thinking = true;
+    // A refused setboard: every move is answered "Illegal move" until the
+    // next "new" or "setboard".
+    bool position_refused = false;
+    // The limits of an analysis; a fuzz target bounds them, a GUI's
+    // analysis runs until it is stopped.
+    SearchLimits analysis_limits = analysis_without_end();
+
+    static SearchLimits analysis_without_end()
+    {
+        SearchLimits limits;
+        limits.infinite = true;
+        return limits;
+    }
+};
+
+extern Xboard2Session session;
+
+// The features, sent on "protover N", with the session at its start.
+void start_xboard2_session();
+
+enum class Xboard2Step { READ_NEXT, QUIT };
+
+// Carries out one line (without its line end).
+Xboard2Step handle_xboard2_line(const std::string& line);
+
+// Searches if the last line calls for it: the engine's move when it is on
+// move, or the analysis of a changed position. Returns at once otherwise.
+void search_if_due();
+
+// The reader thread's first look at a line (see driver/input.h): what
+// cannot wait for the end of a search acts at once.
+bool xboard2_urgent(const std::string& line, bool searching);
+void xboard2_input_ended(bool searching);
+
+// A line's first word, up to a blank or a tab.
+std::string first_word(const std::string& line);
+// "Error (KIND): LINE", the line as it may be shown back.
+void report_error(const char* kind, const std::string& line);
+// The answer to "ping N": "pong N".
+std::string pong_for(const std::string& line);
+
+// True once "quit" or the end of input arrived during a search: the move of
+// that search is not played.
+bool quit_requested();

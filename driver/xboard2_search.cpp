@@ -1,0 +1,180 @@
+// The searches of protocol 2 and the input that arrives during them. The
+// search runs on the main thread; the reader thread's hook only sets flags
+// the search reads where it polls its clock, so that no input ever changes
+// what the search counts, only when it stops.
+#include <atomic>
+#include <string>
+
+#include "driver/game_record.h"
+#include "driver/input.h"
+#include "driver/move_limits.h"
+#include "driver/output.h"
+#include "driver/report.h"
+#include "driver/xboard2.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+#include "search/think.h"
+
+namespace {
+
+// Set by the reader's hook, read by the search's thread.
+std::atomic<bool> status_wanted;
+std::atomic<bool> quit_arrived;
+std::atomic<bool> input_over;
+// A line was queued for after the search: a "ping" that follows it must
+// wait for it too.
+std::atomic<bool> line_waiting;
+// Written by the main thread only while no search runs, read by the hook
+// under the input queue's lock during one.
+bool analysis_running;
+
+bool first_word_is(const std::string& line, const char* word) { return first_word(line) == word; }
+
+// Lines that leave the analysed position as it is: they wait for the end
+// of the analysis, which they do not bring about.
+constexpr const char* UNDISTURBING_WORDS[] = {
+    "post",   "nopost", "hard",     "easy",     "random", "computer", "name",
+    "rating", "ics",    "accepted", "rejected", "time",   "otim",     "level",
+    "st",     "sd",     "option",   "memory",   "draw",   "bk",       "hint",
+};
+
+bool disturbs_analysis(const std::string& line)
+{
+    for (const char* word : UNDISTURBING_WORDS)
+        if (first_word_is(line, word))
+            return false;
+    return true;
+}
+
+void send_thinking(const RootReport& report)
+{
+    if (session.show_thinking)
+        send_line(thinking_line(report));
+}
+
+// "stat01: TIME NODES DEPTH MOVESLEFT MOVESTOTAL", answered from the
+// search's own thread when it next polls.
+void answer_status(const SearchProgress& progress)
+{
+    if (!status_wanted.exchange(false, std::memory_order_relaxed))
+        return;
+    send_line("stat01: " + std::to_string(progress.elapsed_ms / 10) + " " + std::to_string(progress.nodes) +
+              " " + std::to_string(progress.depth) + " " + std::to_string(progress.root_moves_left) + " " +
+              std::to_string(progress.root_move_count));
+}
+
+SearchListener protocol_2_listener()
+{
+    SearchListener listener;
+    listener.improved = send_thinking;
+    listener.polled = answer_status;
+    return listener;
+}
+
+Move search_listening(const SearchLimits& limits, bool analysis)
+{
+    analysis_running = analysis;
+    status_wanted.store(false, std::memory_order_relaxed);
+    line_waiting.store(false, std::memory_order_relaxed);
+    clear_stop();
+    set_searching(true);
+    Move best = think(limits, protocol_2_listener());
+    set_searching(false);
+    return best;
+}
+
+// The engine is on move and has none: mated or stalemated. It says so and
+// plays neither side until told again.
+void announce_result(bool in_check)
+{
+    if (!in_check)
+        send_line("1/2-1/2 {Draw}");
+    else if (side_to_move == WHITE)
+        send_line("0-1 {Black Mates}");
+    else
+        send_line("1-0 {White Mates}");
+    engine_side = NO_SIDE;
+}
+
+void engine_turn_2()
+{
+    const bool in_check = side_in_check(side_to_move);
+    Move best = search_listening(next_move_limits(), false);
+    if (quit_requested())
+        return;
+    const std::string move = move_text(best.from, best.to, best.flags & PROMO_FLAGS);
+    if (!play_and_record(move)) {
+        announce_result(in_check);
+        return;
+    }
+    send_line("move " + move);
+}
+
+void analyse()
+{
+    session.analysis_due = false;
+    search_listening(session.analysis_limits, true);
+    // Cut short by a line that is yet to be read: the analysis starts again
+    // once it is, unless it ends analysis mode or changes the position,
+    // which calls for a new one anyway.
+    if (stop_requested.load(std::memory_order_relaxed))
+        session.analysis_due = true;
+}
+
+}  // namespace
+
+bool quit_requested() { return quit_arrived.load(std::memory_order_relaxed); }
+
+void search_if_due()
+{
+    if (session.position_refused || quit_requested())
+        return;
+    if (session.analyzing) {
+        // With the input at its end nothing could ever stop it.
+        if (session.analysis_due && !input_over.load(std::memory_order_relaxed))
+            analyse();
+    } else if (engine_side == side_to_move) {
+        engine_turn_2();
+    }
+}
+
+bool xboard2_urgent(const std::string& line, bool searching)
+{
+    if (!searching)
+        return false;
+    if (first_word_is(line, "quit")) {
+        quit_arrived.store(true, std::memory_order_relaxed);
+        request_stop();
+        return false;
+    }
+    if (!analysis_running) {
+        // Move now; every other line waits for the move.
+        if (first_word_is(line, "?")) {
+            request_stop();
+            return true;
+        }
+        return false;
+    }
+    if (first_word_is(line, ".")) {
+        status_wanted.store(true, std::memory_order_relaxed);
+        return true;
+    }
+    if (first_word_is(line, "ping") && !line_waiting.load(std::memory_order_relaxed)) {
+        // Nothing before it is left undone: an analysis is no move to wait for.
+        send_line(pong_for(line));
+        return true;
+    }
+    line_waiting.store(true, std::memory_order_relaxed);
+    if (disturbs_analysis(line))
+        request_stop();
+    return false;
+}
+
+// The GUI is gone. A move being searched is still played, as the lines
+// before the end asked; an analysis, which only a line could end, stops.
+void xboard2_input_ended(bool searching)
+{
+    input_over.store(true, std::memory_order_relaxed);
+    if (searching && analysis_running)
+        request_stop();
+}

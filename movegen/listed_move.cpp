@@ -1,0 +1,23 @@
+// Moves named from outside the search, typed by the opponent or chosen and
+// announced by the engine: whatever the text or the record says, the move
+// played is always one the generator made and make_move accepted.
+#include "movegen/movegen.h"
+
+bool play_listed_move(int from, int to, uint16_t promotion, Move* played)
+{
+    const bool in_check = side_in_check(side_to_move);
+    Move list[MOVE_LIST_SIZE];
+    const int count = gen_moves(list);
+    for (int i = 0; i < count; i++) {
+        const Move& move = list[i];
+        if (move.from != from || move.to != to)
+            continue;
+        if (promotion != 0 && !(move.flags & promotion))
+            continue;
+        if (make_move(move, in_check)) {
+            *played = move;
+            return true;
+        }
+    }
+    return false;
+}

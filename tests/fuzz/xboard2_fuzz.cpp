@@ -1,0 +1,112 @@
+// Arbitrary bytes as the lines of a protocol-2 session, handed to the line
+// handler one by one as the input thread would, with the engine's turns and
+// analyses run where the session calls for them; the position left at the
+// end must still agree with itself. The clock moves one millisecond per
+// reading, so every run of an input searches the same nodes.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "driver/clock.h"
+#include "driver/hash_size.h"
+#include "driver/move_limits.h"
+#include "driver/xboard2.h"
+#include "fuzz_support.h"
+#include "position/position.h"
+#include "search/clock.h"
+
+namespace {
+
+// As in the protocol-1 target: a search may take this many clock readings.
+constexpr double LONGEST_BUDGET_MS = 30;
+constexpr int SEARCHED_TURNS = 32;
+// Depth alone, with no clock, is searched to this depth at most.
+constexpr int DEEPEST_UNTIMED = 4;
+// A table of this size at most: the handling of "memory" is the same for
+// any size, and a gigabyte per input is not.
+constexpr int LARGEST_FUZZED_MB = 4;
+
+int searches;
+
+// The budget the clock would give, with the count of moves to the control
+// put back.
+double next_clock_budget()
+{
+    int saved_moves_left = moves_left;
+    double budget = time_for_move();
+    moves_left = saved_moves_left;
+    return budget;
+}
+
+// Keeps the search the session is about to start short, whatever the
+// input set: the handling of the limits is what is fuzzed, not their size.
+void bound_the_next_search()
+{
+    if (++searches > SEARCHED_TURNS) {
+        clock_ms = 0;
+        fixed_move_ms = NO_BUDGET;
+        clock_given = true;
+    }
+    if (fixed_move_ms != NO_BUDGET && fixed_move_ms > LONGEST_BUDGET_MS)
+        fixed_move_ms = LONGEST_BUDGET_MS;
+    double budget = next_clock_budget();
+    if (budget > LONGEST_BUDGET_MS)
+        clock_ms *= LONGEST_BUDGET_MS / budget;
+    if (depth_limit > DEEPEST_UNTIMED)
+        depth_limit = DEEPEST_UNTIMED;
+}
+
+std::string bounded(const std::string& line)
+{
+    if (first_word(line) != "memory")
+        return line;
+    int megabytes = std::atoi(line.c_str() + 6);
+    return megabytes > LARGEST_FUZZED_MB ? "memory " + std::to_string(LARGEST_FUZZED_MB) : line;
+}
+
+void start_session()
+{
+    start_afresh();
+    set_hash_megabytes(DEFAULT_HASH_MB);
+    forget_hash_table();
+    increment_ms = 0;
+    move_overhead_ms = 0;
+    fixed_move_ms = NO_BUDGET;
+    depth_limit = DEEPEST_ITERATION;
+    clock_given = false;
+    engine_side = NO_SIDE;
+    searches = 0;
+    start_xboard2_session();
+    session.analysis_limits.budget_ms = LONGEST_BUDGET_MS;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    prepare_engine_for_fuzzing();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    start_session();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    size_t begin = 0;
+    while (begin < input.size()) {
+        size_t end = input.find('\n', begin);
+        if (end == std::string::npos)
+            end = input.size();
+        std::string line = input.substr(begin, end - begin);
+        begin = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (handle_xboard2_line(bounded(line)) == Xboard2Step::QUIT)
+            break;
+        bound_the_next_search();
+        search_if_due();
+        check_position();
+    }
+    check_position();
+    return 0;
+}
