@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "driver/bench.h"
+#include "driver/clock.h"
 #include "engine_process.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -84,9 +85,10 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
                           "option name Hash type spin default 64 min 1 max 1024\n"
                           "option name Threads type spin default 1 min 1 max 1\n"
                           "option name Clear Hash type button\n"
-                          "option name Move Overhead type spin default 0 min 0 max 5000\n"
-                          "uciok\n"
-                          "readyok\n");
+                          "option name Move Overhead type spin default " +
+                              std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " min 0 max 5000\n" +
+                              "uciok\n"
+                              "readyok\n");
 }
 
 // "uci" switches protocols only as the first line: later it is a line of
