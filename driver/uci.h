@@ -64,6 +64,8 @@ void new_uci_game();
 // False when the "go" cannot be searched (no position); it has then been
 // answered.
 bool prepare_go(const std::vector<std::string>& words, size_t first);
+// A new session knows nothing of the moves to a control.
+void forget_control();
 
 // Coordinate notation as UCI writes it: e2e4, e7e8q, e1g1 for castling.
 std::string move_text(const Move& move);

@@ -29,7 +29,11 @@ size_t first_command(const std::vector<std::string>& words)
 
 }  // namespace
 
-void start_uci_session() { forget_position(); }
+void start_uci_session()
+{
+    forget_position();
+    forget_control();
+}
 
 UciOutcome uci_line(const std::string& line)
 {

@@ -182,6 +182,8 @@ UciGo limits_of(const GoWords& go)
 
 UciGo& uci_go() { return pending; }
 
+void forget_control() { counting_to_control = false; }
+
 bool prepare_go(const std::vector<std::string>& words, size_t first)
 {
     if (!position_given()) {
