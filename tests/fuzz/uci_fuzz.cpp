@@ -113,14 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     start_session();
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t begin = 0;
-    while (begin < input.size()) {
-        size_t end = input.find('\n', begin);
-        if (end == std::string::npos)
-            end = input.size();
-        std::string line = input.substr(begin, end - begin);
-        begin = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    std::string line;
+    while (next_fuzzed_line(input, begin, line)) {
         UciOutcome outcome = uci_line(bounded(line));
         if (outcome == UciOutcome::QUIT)
             break;
