@@ -1,3 +1,4 @@
+#include "driver/bench.h"
 #include "driver/driver.h"
 
-int main() { return run_engine(); }
+int main(int argc, char** argv) { return argc > 1 ? run_command_line(argc, argv) : run_engine(); }

@@ -1,4 +1,119 @@
-// UCI: to be built.
-#include "driver/protocols.h"
+// The UCI session: a thread reads the GUI's lines and answers at once what
+// must not wait for the search ("isready"), or stops it ("stop", "quit",
+// the end of the input); the main thread handles every other line in
+// order and runs the searches.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
-int run_uci() { return 0; }
+#include "driver/input.h"
+#include "driver/output.h"
+#include "driver/protocols.h"
+#include "driver/uci.h"
+
+namespace {
+
+std::atomic<bool> quit_requested;
+// Only during "go ponder": "ponderhit" then ends the search like "stop".
+std::atomic<bool> pondering;
+// A search that nothing but a "stop" would end is stopped when the input
+// ends; any other runs to its end, so that a script piped in is carried
+// out in full.
+std::atomic<bool> endless;
+
+// An analysis that ends early waits here for the word that ends it.
+std::mutex stop_mutex;
+std::condition_variable stop_signal;
+
+void stop_search()
+{
+    std::lock_guard<std::mutex> lock(stop_mutex);
+    request_stop();
+    stop_signal.notify_all();
+}
+
+void wait_for_stop()
+{
+    std::unique_lock<std::mutex> lock(stop_mutex);
+    stop_signal.wait(lock, [] { return stop_requested.load(std::memory_order_relaxed); });
+}
+
+std::string first_word(const std::string& line)
+{
+    std::vector<std::string> words = split_words(line);
+    return words.empty() ? std::string() : words[0];
+}
+
+// On the reader's thread, under the input queue's lock.
+bool answer_during_search(const std::string& line, bool searching)
+{
+    if (!searching)
+        return false;
+    const std::string word = first_word(line);
+    if (word == "isready") {
+        send_line("readyok");
+    } else if (word == "stop") {
+        stop_search();
+    } else if (word == "ponderhit") {
+        if (pondering.load())
+            stop_search();
+    } else if (word == "quit") {
+        quit_requested = true;
+        stop_search();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void input_ended(bool searching)
+{
+    if (searching && endless.load())
+        stop_search();
+}
+
+bool nothing_but_stop_ends(const UciGo& go)
+{
+    const SearchLimits& limits = go.limits;
+    return go.waits_for_stop || (limits.budget_ms == NO_BUDGET && limits.nodes == NO_NODE_LIMIT &&
+                                 limits.depth >= DEEPEST_ITERATION);
+}
+
+void search_while_listening()
+{
+    const UciGo& go = uci_go();
+    pondering = go.ponder;
+    endless = nothing_but_stop_ends(go);
+    // Cleared before the reader looks at the queue again, so that a "stop"
+    // already waiting there stops this search.
+    clear_stop();
+    set_searching(true);
+    Move best = uci_think(go);
+    if (go.waits_for_stop)
+        wait_for_stop();
+    set_searching(false);
+    pondering = false;
+    send_bestmove(best);
+}
+
+}  // namespace
+
+int run_uci()
+{
+    start_uci_session();
+    send_uci_identity();
+    start_input(InputHooks{answer_during_search, input_ended});
+    InputLine line;
+    while (!quit_requested && next_input_line(line)) {
+        if (line.cut) {
+            send_info_string("refused a line longer than " + std::to_string(LONGEST_LINE) + " characters");
+            continue;
+        }
+        switch (uci_line(line.text)) {
+        case UciOutcome::QUIT: return 0;
+        case UciOutcome::SEARCH: search_while_listening(); break;
+        case UciOutcome::READ_NEXT: break;
+        }
+    }
+    return 0;
+}

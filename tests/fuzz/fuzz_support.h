@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -125,4 +126,20 @@ inline void prepare_engine_for_fuzzing()
     silence_engine_output();
     init_tables();
     check_forgetting_clears();
+}
+
+// The lines of an input, as the input thread hands them on: the next one
+// from begin, without its line end; false when none is left.
+inline bool next_fuzzed_line(const std::string& input, size_t& begin, std::string& line)
+{
+    if (begin >= input.size())
+        return false;
+    size_t end = input.find('\n', begin);
+    if (end == std::string::npos)
+        end = input.size();
+    line = input.substr(begin, end - begin);
+    begin = end + 1;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
 }

@@ -35,4 +35,6 @@ run_target protocol 8192
 # Protocol 2 shares the move entry and the search with protocol 1, already
 # fuzzed above: half the time is enough for its own commands.
 run_target xboard2 8192 $(( total_seconds / 2 ))
+# UCI, too, plays its moves and searches through the same code.
+run_target uci 8192 $(( total_seconds / 2 ))
 run_target fen 1024

@@ -83,14 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     start_session();
     const std::string input(reinterpret_cast<const char*>(data), size);
     size_t begin = 0;
-    while (begin < input.size()) {
-        size_t end = input.find('\n', begin);
-        if (end == std::string::npos)
-            end = input.size();
-        std::string line = input.substr(begin, end - begin);
-        begin = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    std::string line;
+    while (next_fuzzed_line(input, begin, line)) {
         if (handle_xboard2_line(bounded(line)) == Xboard2Step::QUIT)
             break;
         bound_the_next_search();

@@ -1,0 +1,71 @@
+// The UCI front-end, line by line: each line is handled on the caller's
+// thread, and a "go" only prepares its search, which the caller runs. The
+// loop in uci.cpp reads the lines on a thread of its own and answers what
+// cannot wait ("isready", "stop") while the engine thinks; a test or a fuzz
+// target calls the same functions without any thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "search/think.h"
+
+enum class UciOutcome { READ_NEXT, SEARCH, QUIT };
+
+// What the last "go" asked for.
+struct UciGo {
+    SearchLimits limits;
+    // "go infinite" and "go ponder": the answer waits for "stop" (or
+    // "ponderhit"), however early the search ends.
+    bool waits_for_stop = false;
+    bool ponder = false;
+};
+
+// A new session: no position given yet, the options as at start-up.
+void start_uci_session();
+
+// Handles one line (without its line end). SEARCH: the line was a "go",
+// and uci_go() holds its limits.
+UciOutcome uci_line(const std::string& line);
+
+// The search the last "go" prepared.
+UciGo& uci_go();
+
+// Runs it: an "info" line for each better line at the root and a last one
+// when the search ends. Returns the move to announce.
+Move uci_think(const UciGo& go);
+
+// "bestmove ..." for the move uci_think returned, "bestmove 0000" when
+// there is no legal move.
+void send_bestmove(const Move& best);
+
+// The handshake's answer to "uci": the engine's name, its options, "uciok".
+void send_uci_identity();
+
+// "info string ..." with the text, made safe to show on one line.
+void send_info_string(const std::string& text);
+// A piece of what the GUI sent, cut short and with control characters
+// replaced, for quoting in an "info string".
+std::string quoted(const std::string& text);
+
+// The words of a line, split at blanks, tabs and carriage returns.
+std::vector<std::string> split_words(const std::string& line);
+
+// Whether text is a whole number from min to max, and which.
+bool read_number(const std::string& text, long long min, long long max, long long& value);
+bool read_count(const std::string& text, uint64_t& value);
+
+// The parts of uci_line, one per command.
+void set_up_position(const std::vector<std::string>& words, size_t first);
+bool position_given();
+void forget_position();
+void set_option(const std::vector<std::string>& words, size_t first);
+void new_uci_game();
+// False when the "go" cannot be searched (no position); it has then been
+// answered.
+bool prepare_go(const std::vector<std::string>& words, size_t first);
+// A new session knows nothing of the moves to a control.
+void forget_control();
+
+// Coordinate notation as UCI writes it: e2e4, e7e8q, e1g1 for castling.
+std::string move_text(const Move& move);

@@ -1,0 +1,199 @@
+// "go": the limits of the next search. The clock's words go through the
+// same time policy as the xboard front-end's; movetime is the budget
+// itself, depth and nodes are limits on top of either.
+#include <algorithm>
+
+#include "driver/clock.h"
+#include "driver/output.h"
+#include "driver/uci.h"
+#include "position/position.h"
+
+namespace {
+
+UciGo pending;
+
+// Whether the last search on the clock knew the moves to the control: the
+// whole-game count starts again when a game goes on without one.
+bool counting_to_control = false;
+
+// Larger values than these are no clock a game is played with; they are
+// refused rather than left to overflow a budget.
+constexpr long long LONGEST_TIME_MS = 1000LL * 1000 * 1000 * 1000;
+constexpr long long MOST_MOVES = 1000 * 1000;
+
+struct GoWords {
+    long long time[2] = {0, 0};
+    bool has_time[2] = {false, false};
+    long long increment[2] = {0, 0};
+    long long moves_to_go = 0;
+    long long move_time = -1;
+    long long depth = 0;
+    long long mate = 0;
+    uint64_t nodes = NO_NODE_LIMIT;
+    bool infinite = false;
+    bool ponder = false;
+    int search_moves = 0;
+};
+
+enum class ClockPart { NONE, TIME, INCREMENT };
+
+struct NumberWord {
+    const char* word;
+    long long min;
+    long long max;
+    long long GoWords::*field;
+    ClockPart part;
+    int side;  // the side whose clock it is
+};
+
+// GUIs send a negative time left when the engine has overstepped it.
+const NumberWord NUMBER_WORDS[] = {
+    {"wtime", -LONGEST_TIME_MS, LONGEST_TIME_MS, nullptr, ClockPart::TIME, WHITE},
+    {"btime", -LONGEST_TIME_MS, LONGEST_TIME_MS, nullptr, ClockPart::TIME, BLACK},
+    {"winc", 0, LONGEST_TIME_MS, nullptr, ClockPart::INCREMENT, WHITE},
+    {"binc", 0, LONGEST_TIME_MS, nullptr, ClockPart::INCREMENT, BLACK},
+    {"movestogo", 1, MOST_MOVES, &GoWords::moves_to_go, ClockPart::NONE, WHITE},
+    {"movetime", 0, LONGEST_TIME_MS, &GoWords::move_time, ClockPart::NONE, WHITE},
+    {"depth", 1, MOST_MOVES, &GoWords::depth, ClockPart::NONE, WHITE},
+    {"mate", 1, MOST_MOVES, &GoWords::mate, ClockPart::NONE, WHITE},
+};
+
+void store_number(GoWords& go, const NumberWord& word, long long value)
+{
+    switch (word.part) {
+    case ClockPart::NONE: go.*word.field = value; break;
+    case ClockPart::TIME:
+        go.time[word.side] = value;
+        go.has_time[word.side] = true;
+        break;
+    case ClockPart::INCREMENT: go.increment[word.side] = value; break;
+    }
+}
+
+const NumberWord* find_number_word(const std::string& word)
+{
+    for (const NumberWord& number : NUMBER_WORDS)
+        if (word == number.word)
+            return &number;
+    return nullptr;
+}
+
+bool looks_like_move(const std::string& word)
+{
+    return word.size() >= 4 && word[0] >= 'a' && word[0] <= 'h' && word[1] >= '1' && word[1] <= '8' &&
+           word[2] >= 'a' && word[2] <= 'h' && word[3] >= '1' && word[3] <= '8';
+}
+
+void refuse(const std::string& word, const std::string& value, const std::string& why)
+{
+    send_info_string("refused go " + quoted(word) + " " + quoted(value) + ": " + why);
+}
+
+// Reads the value after words[i]; returns the index of the last word used.
+size_t read_number_word(GoWords& go, const NumberWord& number, const std::vector<std::string>& words,
+                        size_t i)
+{
+    if (i + 1 >= words.size()) {
+        refuse(words[i], "", "a number is needed");
+        return i;
+    }
+    long long value;
+    if (read_number(words[i + 1], number.min, number.max, value))
+        store_number(go, number, value);
+    else
+        refuse(words[i], words[i + 1],
+               "a whole number from " + std::to_string(number.min) + " to " + std::to_string(number.max));
+    return i + 1;
+}
+
+size_t read_nodes(GoWords& go, const std::vector<std::string>& words, size_t i)
+{
+    if (i + 1 < words.size() && read_count(words[i + 1], go.nodes))
+        return i + 1;
+    refuse(words[i], i + 1 < words.size() ? words[i + 1] : "", "a count of nodes is needed");
+    return i + 1 < words.size() ? i + 1 : i;
+}
+
+GoWords read_go_words(const std::vector<std::string>& words, size_t first)
+{
+    GoWords go;
+    for (size_t i = first; i < words.size(); i++) {
+        const std::string& word = words[i];
+        if (const NumberWord* number = find_number_word(word))
+            i = read_number_word(go, *number, words, i);
+        else if (word == "nodes")
+            i = read_nodes(go, words, i);
+        else if (word == "infinite")
+            go.infinite = true;
+        else if (word == "ponder")
+            go.ponder = true;
+        else if (word == "searchmoves")
+            for (; i + 1 < words.size() && looks_like_move(words[i + 1]); i++)
+                go.search_moves++;
+        else
+            send_info_string("ignored go word " + quoted(word));
+    }
+    return go;
+}
+
+// The engine's own clock, with the moves to the control when the GUI says
+// them; otherwise the whole game is one control.
+SearchLimits limits_on_clock(const GoWords& go, int side)
+{
+    clock_ms = double(go.time[side]);
+    increment_ms = double(go.increment[side]);
+    if (go.moves_to_go > 0) {
+        level_moves = int(go.moves_to_go);
+        moves_left = int(go.moves_to_go);
+        counting_to_control = true;
+    } else {
+        if (counting_to_control)
+            moves_left = 0;
+        level_moves = 0;
+        counting_to_control = false;
+    }
+    return clock_limits();
+}
+
+// A mate in n moves lies within 2n - 1 plies.
+int plies_for_mate(long long moves) { return int(std::min<long long>(2 * moves - 1, DEEPEST_ITERATION)); }
+
+UciGo limits_of(const GoWords& go)
+{
+    UciGo prepared;
+    SearchLimits& limits = prepared.limits;
+    prepared.ponder = go.ponder;
+    prepared.waits_for_stop = go.infinite || go.ponder;
+    limits.infinite = prepared.waits_for_stop;
+    // Analysis and pondering run until stopped: the clock has no say.
+    if (!prepared.waits_for_stop && go.has_time[side_to_move])
+        limits = limits_on_clock(go, side_to_move);
+    if (go.move_time >= 0)
+        limits.budget_ms = std::min(limits.budget_ms, double(go.move_time));
+    if (go.depth > 0)
+        limits.depth = int(std::min<long long>(go.depth, DEEPEST_ITERATION));
+    if (go.mate > 0)
+        limits.depth = std::min(limits.depth, plies_for_mate(go.mate));
+    limits.nodes = go.nodes;
+    return prepared;
+}
+
+}  // namespace
+
+UciGo& uci_go() { return pending; }
+
+void forget_control() { counting_to_control = false; }
+
+bool prepare_go(const std::vector<std::string>& words, size_t first)
+{
+    if (!position_given()) {
+        send_info_string("refused go: no position has been set up");
+        send_line("bestmove 0000");
+        return false;
+    }
+    GoWords go = read_go_words(words, first);
+    if (go.search_moves > 0)
+        send_info_string("searchmoves is not supported: every legal move is searched");
+    pending = limits_of(go);
+    return true;
+}

@@ -1,0 +1,137 @@
+// The search as UCI shows it: an "info" line for each better line at the
+// root, a last one when the search ends, and "bestmove". The line shown
+// holds legal moves only: the table's rows can keep moves of an older line
+// past the point where the new one ended, so the line is played out on the
+// board up to the first move that is not legal there, and the board is put
+// back byte for byte, so that the search goes on as if nothing had
+// happened.
+#include <algorithm>
+
+#include "driver/output.h"
+#include "driver/uci.h"
+#include "movegen/movegen.h"
+#include "search/search.h"
+
+namespace {
+
+// A line shown in an "info": its iteration, its score and its legal moves.
+struct ShownLine {
+    bool any = false;
+    int depth = 0;
+    int16_t score = 0;
+    int length = 0;
+    Move moves[MAX_PLY];
+};
+
+// The latest line reported, and the last one reported by an earlier
+// iteration: the move announced is the head of one of them.
+ShownLine latest;
+ShownLine earlier;
+
+// Large; kept once rather than on the stack of a search.
+SavedPosition live_position;
+
+// Scores this close to a mate's are mates: no line is longer than MAX_PLY.
+constexpr int MATE_BOUND = MATE_SCORE - MAX_PLY;
+
+int legal_head(const Move* line, int length, Move* legal)
+{
+    save_position(live_position);
+    const int longest = std::min(length, MAX_PLY - 1 - ply);
+    int played_count = 0;
+    for (; played_count < longest; played_count++) {
+        const Move& move = line[played_count];
+        if (!play_listed_move(move.from, move.to, move.flags & PROMO_FLAGS, &legal[played_count]))
+            break;
+    }
+    restore_position(live_position);
+    return played_count;
+}
+
+// Mates in moves, rounded up: positive when the engine mates.
+std::string score_text(int score)
+{
+    if (score >= MATE_BOUND)
+        return "mate " + std::to_string((MATE_SCORE - score + 1) / 2);
+    if (score <= -MATE_BOUND)
+        return "mate " + std::to_string(-((MATE_SCORE + score + 1) / 2));
+    return "cp " + std::to_string(score);
+}
+
+std::string counters_text(int elapsed_ms, uint64_t nodes)
+{
+    const uint64_t nps = nodes * 1000 / uint64_t(std::max(elapsed_ms, 1));
+    return " time " + std::to_string(std::max(elapsed_ms, 0)) + " nodes " + std::to_string(nodes) + " nps " +
+           std::to_string(nps);
+}
+
+void send_line_info(const ShownLine& line, int elapsed_ms, uint64_t nodes)
+{
+    std::string text = "info depth " + std::to_string(line.depth) + " score " + score_text(line.score) +
+                       counters_text(elapsed_ms, nodes) + " pv";
+    for (int i = 0; i < line.length; i++)
+        text += " " + move_text(line.moves[i]);
+    send_line(text);
+}
+
+void report_better_line(const RootReport& report)
+{
+    if (latest.any && latest.depth != report.depth)
+        earlier = latest;
+    latest.any = true;
+    latest.depth = report.depth;
+    latest.score = report.score;
+    latest.length = legal_head(report.pv, report.pv_length, latest.moves);
+    send_line_info(latest, report.elapsed_ms, report.nodes);
+}
+
+bool is_empty_move(const Move& move) { return move.from == 0 && move.to == 0; }
+
+bool same_move(const Move& a, const Move& b)
+{
+    return a.from == b.from && a.to == b.to && (a.flags & PROMO_FLAGS) == (b.flags & PROMO_FLAGS);
+}
+
+const ShownLine* line_of(const Move& best)
+{
+    if (latest.any && latest.length > 0 && same_move(latest.moves[0], best))
+        return &latest;
+    if (earlier.any && earlier.length > 0 && same_move(earlier.moves[0], best))
+        return &earlier;
+    return nullptr;
+}
+
+// The last word before "bestmove": the line of the move announced, with
+// the search's whole count of nodes.
+void send_final_info(const Move& best)
+{
+    const int elapsed = search_elapsed_ms();
+    if (const ShownLine* line = line_of(best)) {
+        send_line_info(*line, elapsed, node_count);
+    } else if (is_empty_move(best)) {
+        const bool mated = side_in_check(side_to_move);
+        send_line(std::string("info depth 0 score ") + (mated ? "mate 0" : "cp 0") +
+                  counters_text(elapsed, node_count));
+    } else {
+        // The search was stopped before any line was reported.
+        send_line("info depth 0" + counters_text(elapsed, node_count) + " pv " + move_text(best));
+    }
+}
+
+}  // namespace
+
+Move uci_think(const UciGo& go)
+{
+    latest.any = false;
+    earlier.any = false;
+    SearchListener listener;
+    listener.improved = report_better_line;
+    Move best = think(go.limits, listener);
+    send_final_info(best);
+    return best;
+}
+
+void send_bestmove(const Move& best)
+{
+    send_line("bestmove " + (is_empty_move(best) ? std::string("0000") : move_text(best)));
+}

@@ -1,0 +1,126 @@
+// Arbitrary bytes as the lines of a UCI session, handed to the line handler
+// one by one as the input thread would, with each search a "go" prepares
+// run at once and answered; the position left after every line must still
+// agree with itself, and every move announced must be legal. The clock
+// moves one millisecond per reading, so every run of an input searches the
+// same nodes.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "driver/clock.h"
+#include "driver/hash_size.h"
+#include "driver/uci.h"
+#include "fuzz_support.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+namespace {
+
+// As in the other protocol targets: a search may take this many clock
+// readings, and past this many searches it gets none at all.
+constexpr double LONGEST_BUDGET_MS = 30;
+constexpr int SEARCHED_TURNS = 32;
+constexpr int DEEPEST_SEARCH = 4;
+constexpr uint64_t MOST_NODES = 20000;
+// A table of this size at most: the handling of Hash is the same for any
+// size, and a gigabyte per input is not.
+constexpr int LARGEST_FUZZED_MB = 4;
+
+int searches;
+
+bool is_digits(const std::string& word)
+{
+    if (word.empty())
+        return false;
+    for (char c : word)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// A large number given as an option's value is made small; it matters only
+// for Hash, and there only its size changes.
+std::string bounded(const std::string& line)
+{
+    std::vector<std::string> words = split_words(line);
+    bool setoption = false;
+    for (const std::string& word : words)
+        setoption |= word == "setoption";
+    if (!setoption)
+        return line;
+    std::string rewritten;
+    for (const std::string& word : words) {
+        bool large = is_digits(word) && (word.size() > 3 || std::atoi(word.c_str()) > LARGEST_FUZZED_MB);
+        rewritten += (rewritten.empty() ? "" : " ") + (large ? std::to_string(LARGEST_FUZZED_MB) : word);
+    }
+    return rewritten;
+}
+
+void bound(SearchLimits& limits)
+{
+    if (++searches > SEARCHED_TURNS)
+        limits.budget_ms = 0;
+    if (limits.budget_ms > LONGEST_BUDGET_MS)
+        limits.budget_ms = LONGEST_BUDGET_MS;
+    if (limits.depth > DEEPEST_SEARCH)
+        limits.depth = DEEPEST_SEARCH;
+    if (limits.nodes > MOST_NODES)
+        limits.nodes = MOST_NODES;
+}
+
+bool is_legal_here(const Move& move)
+{
+    static SavedPosition before;
+    save_position(before);
+    Move played;
+    bool legal = play_listed_move(move.from, move.to, move.flags & PROMO_FLAGS, &played);
+    restore_position(before);
+    return legal;
+}
+
+void search_now()
+{
+    UciGo& go = uci_go();
+    bound(go.limits);
+    Move best = uci_think(go);
+    if (!(best.from == 0 && best.to == 0) && !is_legal_here(best))
+        fail("the move announced is not legal");
+    send_bestmove(best);
+}
+
+void start_session()
+{
+    start_afresh();
+    set_hash_megabytes(DEFAULT_HASH_MB);
+    forget_hash_table();
+    increment_ms = 0;
+    move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+    searches = 0;
+    start_uci_session();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    prepare_engine_for_fuzzing();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    start_session();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    size_t begin = 0;
+    std::string line;
+    while (next_fuzzed_line(input, begin, line)) {
+        UciOutcome outcome = uci_line(bounded(line));
+        if (outcome == UciOutcome::QUIT)
+            break;
+        if (outcome == UciOutcome::SEARCH)
+            search_now();
+        check_position();
+    }
+    return 0;
+}

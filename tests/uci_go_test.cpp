@@ -1,0 +1,101 @@
+// What "go" makes of its words: the limits of the search it prepares, and
+// the clock it hands to the time policy, checked against the policy fed
+// directly.
+#include <gtest/gtest.h>
+
+#include "driver/clock.h"
+#include "driver/uci.h"
+#include "position/position.h"
+
+namespace {
+
+class UciGoWords : public testing::Test {
+protected:
+    static void SetUpTestSuite() { init_tables(); }
+    void SetUp() override
+    {
+        move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+        start_uci_session();
+        uci_line("ucinewgame");
+        uci_line("position startpos");
+    }
+    SearchLimits go(const std::string& words)
+    {
+        EXPECT_EQ(uci_line("go " + words), UciOutcome::SEARCH) << words;
+        return uci_go().limits;
+    }
+};
+
+// The budget the policy gives for this clock, with the count of moves as
+// it stands.
+double policy_budget(double clock, double increment, int level, int left)
+{
+    clock_ms = clock;
+    increment_ms = increment;
+    level_moves = level;
+    moves_left = left;
+    return clock_limits().budget_ms;
+}
+
+TEST_F(UciGoWords, TheSideToMovesClockAndTheMovesToTheControl)
+{
+    double expected = policy_budget(4100, 30, 40, 40);
+    uci_line("ucinewgame");
+    EXPECT_EQ(go("wtime 4100 btime 7000 winc 30 binc 50 movestogo 40").budget_ms, expected);
+    EXPECT_EQ(clock_ms, 4100);
+    EXPECT_EQ(increment_ms, 30);
+
+    uci_line("position startpos moves e2e4");
+    expected = policy_budget(7000, 50, 12, 12);
+    EXPECT_EQ(go("wtime 4100 btime 7000 winc 30 binc 50 movestogo 12").budget_ms, expected);
+    EXPECT_EQ(clock_ms, 7000);
+}
+
+// Without movestogo the whole game is one control, and the count of moves
+// runs on from one search to the next until the next game.
+TEST_F(UciGoWords, TheWholeGameCountFollowsTheGame)
+{
+    double first = policy_budget(60000, 0, 0, 0);
+    double second = clock_limits().budget_ms;
+    double third = clock_limits().budget_ms;
+    ASSERT_NE(first, second);
+
+    uci_line("ucinewgame");
+    EXPECT_EQ(go("wtime 60000 btime 60000").budget_ms, first);
+    EXPECT_EQ(go("wtime 60000 btime 60000").budget_ms, second);
+    EXPECT_EQ(go("wtime 60000 btime 60000").budget_ms, third);
+    uci_line("ucinewgame");
+    EXPECT_EQ(go("wtime 60000 btime 60000").budget_ms, first);
+
+    // After a control the game goes on as a whole-game one, counted afresh.
+    go("wtime 60000 btime 60000 movestogo 1");
+    EXPECT_EQ(go("wtime 60000 btime 60000").budget_ms, first);
+}
+
+TEST_F(UciGoWords, LimitsOnTopOfTheClock)
+{
+    EXPECT_EQ(go("movetime 250").budget_ms, 250);
+    EXPECT_EQ(go("wtime 100000 btime 100000 movetime 250").budget_ms, 250);
+    EXPECT_EQ(go("depth 7").depth, 7);
+    EXPECT_EQ(go("depth 500").depth, DEEPEST_ITERATION);
+    EXPECT_EQ(go("mate 3").depth, 5);
+    EXPECT_EQ(go("nodes 12345").nodes, 12345u);
+
+    SearchLimits plain = go("");
+    EXPECT_EQ(plain.budget_ms, NO_BUDGET);
+    EXPECT_EQ(plain.nodes, NO_NODE_LIMIT);
+    EXPECT_FALSE(plain.infinite);
+    EXPECT_FALSE(uci_go().waits_for_stop);
+}
+
+TEST_F(UciGoWords, AnalysisIgnoresTheClockAndWaitsForStop)
+{
+    for (const char* words : {"infinite wtime 1000 btime 1000", "ponder wtime 1000 btime 1000"}) {
+        SearchLimits limits = go(words);
+        EXPECT_EQ(limits.budget_ms, NO_BUDGET) << words;
+        EXPECT_TRUE(limits.infinite) << words;
+        EXPECT_TRUE(uci_go().waits_for_stop) << words;
+    }
+}
+
+}  // namespace

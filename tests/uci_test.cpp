@@ -1,0 +1,434 @@
+// UCI as a GUI speaks it: the real binary, scripted or talked to line by
+// line, and what it answers.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "driver/bench.h"
+#include "driver/clock.h"
+#include "engine_process.h"
+#include "movegen/movegen.h"
+#include "position/position.h"
+
+namespace {
+
+const std::string BENCH = OSTREL_BENCH;
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::vector<std::string> lines_starting(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines_of(output))
+        if (starts_with(line, prefix))
+            found.push_back(line);
+    return found;
+}
+
+std::vector<std::string> words_of(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        words.push_back(word);
+    return words;
+}
+
+// The value after key in an info line, or "" when the key is missing.
+std::string field(const std::string& line, const std::string& key)
+{
+    std::vector<std::string> words = words_of(line);
+    for (size_t i = 0; i + 1 < words.size(); i++)
+        if (words[i] == key)
+            return words[i + 1];
+    return "";
+}
+
+// The info line just before the bestmove.
+std::string last_info(const std::string& output)
+{
+    std::vector<std::string> lines = lines_of(output);
+    for (size_t i = 1; i < lines.size(); i++)
+        if (starts_with(lines[i], "bestmove"))
+            return lines[i - 1];
+    return "";
+}
+
+// A script ends with the end of its input, which lets a search with limits
+// run to its end ("quit" would stop it).
+std::string session(const std::string& body) { return "uci\n" + body; }
+
+TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
+{
+    EngineRun run = run_engine_with("uci\nisready\nquit\n");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output, "Ostrel Ver. 0.172 QZ \n"
+                          "id name Ostrel 0.172 QZ\n"
+                          "id author the Ostrel developers\n"
+                          "option name Hash type spin default 64 min 1 max 1024\n"
+                          "option name Threads type spin default 1 min 1 max 1\n"
+                          "option name Clear Hash type button\n"
+                          "option name Move Overhead type spin default " +
+                              std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " min 0 max 5000\n" +
+                              "uciok\n"
+                              "readyok\n");
+}
+
+// "uci" switches protocols only as the first line: later it is a line of
+// protocol 1, which says nothing.
+TEST(Uci, OnlyTheFirstLineSwitchesToUci)
+{
+    EngineRun run = run_engine_with("new\nuci\nquit\n");
+    EXPECT_EQ(run.output, "Ostrel Ver. 0.172 QZ \n");
+}
+
+TEST(Uci, DepthAndNodesLimitTheSearch)
+{
+    EngineRun run = run_engine_with(session("position startpos\ngo depth 5\n"));
+    std::string last = last_info(run.output);
+    EXPECT_EQ(field(last, "depth"), "5") << run.output;
+    for (const std::string& info : lines_starting(run.output, "info depth"))
+        EXPECT_LE(std::stoi(field(info, "depth")), 5) << info;
+
+    // The limit is looked at every 1024 nodes and before each root move.
+    const uint64_t limit = 20000;
+    run = run_engine_with(session("position startpos\ngo nodes " + std::to_string(limit) + "\n"));
+    last = last_info(run.output);
+    ASSERT_FALSE(field(last, "nodes").empty()) << run.output;
+    uint64_t nodes = std::stoull(field(last, "nodes"));
+    EXPECT_GE(nodes, limit);
+    EXPECT_LT(nodes, limit + 1024 + 64);
+    EXPECT_EQ(lines_starting(run.output, "bestmove").size(), 1u);
+}
+
+TEST(Uci, MovetimeIsTheBudget)
+{
+    auto start = std::chrono::steady_clock::now();
+    EngineRun run = run_engine_with(session("position startpos\ngo movetime 300\n"));
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 1500);
+    std::string last = last_info(run.output);
+    ASSERT_FALSE(field(last, "time").empty()) << run.output;
+    EXPECT_LE(std::stoi(field(last, "time")), 300 + 50);
+    EXPECT_EQ(lines_starting(run.output, "bestmove").size(), 1u);
+}
+
+struct Ending {
+    const char* name;
+    const char* fen;
+    const char* go;
+    const char* score;     // of the last info
+    const char* bestmove;  // the whole line
+};
+
+TEST(Uci, MatesAreCountedInMovesAndNoMoveIsNullMove)
+{
+    const Ending endings[] = {
+        {"mate in one", "rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2", "depth 4", "mate 1",
+         "bestmove d8h4"},
+        {"mate in two, three plies", "k7/8/2K5/8/8/8/8/7R w - - 0 1", "depth 6", "mate 2", "bestmove c6c7"},
+        {"checkmated", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", "depth 3", "mate 0",
+         "bestmove 0000"},
+        {"stalemated", "8/8/8/8/8/6k1/6p1/6K1 w - - 0 1", "depth 3", "cp 0", "bestmove 0000"},
+    };
+    for (const Ending& e : endings) {
+        EngineRun run =
+            run_engine_with(session(std::string("position fen ") + e.fen + "\ngo " + e.go + "\n"));
+        std::string last = last_info(run.output);
+        EXPECT_NE(last.find(std::string(" score ") + e.score + " "), std::string::npos)
+            << e.name << ": " << last;
+        std::vector<std::string> answers = lines_starting(run.output, "bestmove");
+        ASSERT_EQ(answers.size(), 1u) << e.name;
+        EXPECT_EQ(answers[0], e.bestmove) << e.name;
+    }
+}
+
+// Plays the info's line from fen; false at the first move that is not legal.
+bool line_is_legal(const std::string& fen, const std::string& info, std::string& bad)
+{
+    set_fen(fen.c_str());
+    std::vector<std::string> words = words_of(info);
+    size_t i = 0;
+    while (i < words.size() && words[i] != "pv")
+        i++;
+    for (i++; i < words.size(); i++) {
+        const std::string& text = words[i];
+        int from = (text[0] - 'a') + (text[1] - '1') * 16;
+        int to = (text[2] - 'a') + (text[3] - '1') * 16;
+        uint16_t promotion = 0;
+        if (text.size() == 5)
+            promotion = text[4] == 'q'   ? PROMO_Q
+                        : text[4] == 'r' ? PROMO_R
+                        : text[4] == 'b' ? PROMO_B
+                                         : PROMO_N;
+        Move played;
+        if (text.size() < 4 || text.size() > 5 || !play_listed_move(from, to, promotion, &played)) {
+            bad = text;
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(Uci, EveryLineShownIsLegalMoveByMove)
+{
+    init_tables();
+    const char* fens[] = {
+        START_FEN,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "8/P7/8/8/8/8/6k1/4K3 w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        EngineRun run = run_engine_with(session(std::string("position fen ") + fen + "\ngo depth 7\n"));
+        std::vector<std::string> infos = lines_starting(run.output, "info depth");
+        ASSERT_FALSE(infos.empty()) << fen;
+        for (const std::string& info : infos) {
+            std::string bad;
+            EXPECT_TRUE(line_is_legal(fen, info, bad)) << fen << ": " << bad << " in " << info;
+        }
+    }
+}
+
+// The same search with the UCI lines (which play each line out on the
+// board and put it back) and with the bench's counts the same nodes.
+TEST(Uci, GoDepthCountsTheBenchNodes)
+{
+    constexpr int DEPTH = 6;
+    for (int i : {0, 8, 20, 35}) {
+        const char* fen = BENCH_POSITIONS[i];
+        char path[] = "/tmp/ostrel-uci-bench-XXXXXX";
+        int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        std::ofstream(path) << fen << "\n";
+        EngineRun bench = run_command(BENCH + " " + std::to_string(DEPTH) + " " + path);
+        unlink(path);
+        std::vector<std::string> counted = lines_starting(bench.output, "bestmove");
+        ASSERT_EQ(counted.size(), 1u) << bench.output;
+
+        EngineRun run = run_engine_with(session(std::string("ucinewgame\nposition fen ") + fen +
+                                                "\ngo depth " + std::to_string(DEPTH) + "\n"));
+        std::string last = last_info(run.output);
+        EXPECT_EQ("nodes " + field(last, "nodes"), counted[0].substr(counted[0].find("nodes"))) << fen;
+        std::string best = lines_starting(run.output, "bestmove")[0];
+        EXPECT_EQ(best.substr(0, 13), counted[0].substr(0, 13)) << fen;
+    }
+}
+
+struct Refusal {
+    const char* name;
+    std::string lines;
+    const char* said;  // the start of the info string
+};
+
+// Each bad line is answered with an info string, and the engine carries on:
+// the isready after it is answered, and the position afterwards is sound.
+TEST(Uci, BadInputIsRefusedWithAnInfoString)
+{
+    const Refusal refusals[] = {
+        {"no kings", "position fen 8/8/8/8/8/8/8/8 w - - 0 1\n",
+         "info string refused position: FEN: not a playable position"},
+        {"side not to move in check", "position fen 4k3/8/8/8/8/8/4R3/4K3 w - - 0 1\n",
+         "info string refused position: FEN: not a playable position"},
+        {"bad piece", "position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1\n",
+         "info string refused position: FEN: a placement character is no piece"},
+        {"bad side", "position fen 4k3/8/8/8/8/8/8/4K3 x - - 0 1\n",
+         "info string refused position: FEN: the side to move is neither w nor b"},
+        {"too few fields", "position fen 4k3/8/8/8/8/8/8/4K3\n", "info string refused position: a FEN has 2"},
+        {"illegal move", "position startpos moves e2e4 e2e4\n",
+         "info string refused position: illegal move e2e4"},
+        {"promotion without letter", "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8\n",
+         "info string refused position: illegal move a7a8"},
+        {"unreadable move", "position startpos moves e2e4 e7e5x\n",
+         "info string refused position: unreadable move e7e5x"},
+        {"neither startpos nor fen", "position middlegame\n",
+         "info string refused position: startpos or fen"},
+        {"unknown command", "frobnicate the board\n", "info string unknown command frobnicate the board"},
+        {"hash too small", "setoption name Hash value 0\n", "info string refused Hash 0"},
+        {"hash not a number", "setoption name Hash value lots\n", "info string refused Hash lots"},
+        {"two threads", "setoption name Threads value 2\n", "info string refused Threads 2"},
+        {"overhead too long", "setoption name Move Overhead value 5001\n",
+         "info string refused Move Overhead"},
+        {"unknown option", "setoption name Ponder value true\n",
+         "info string refused setoption: no option Ponder"},
+        {"go before any position", "go depth 1\n", "info string refused go: no position has been set up"},
+        {"bad go number", "position startpos\ngo depth -3 nodes 100\n", "info string refused go depth -3"},
+    };
+    for (const Refusal& r : refusals) {
+        EngineRun run = run_engine_with(session(r.lines + "isready\nposition startpos\ngo depth 2\n"));
+        EXPECT_EQ(run.exit_status, 0) << r.name;
+        std::vector<std::string> said = lines_starting(run.output, r.said);
+        EXPECT_EQ(said.size(), 1u) << r.name << ":\n" << run.output;
+        EXPECT_EQ(lines_starting(run.output, "readyok").size(), 1u) << r.name;
+        std::vector<std::string> answers = lines_starting(run.output, "bestmove");
+        ASSERT_FALSE(answers.empty()) << r.name;
+        EXPECT_NE(answers.back(), "bestmove 0000") << r.name;
+    }
+}
+
+// A refused position leaves none: a go then is refused too, rather than
+// searching a position the GUI never meant.
+TEST(Uci, ARefusedPositionLeavesNone)
+{
+    EngineRun run = run_engine_with(
+        session("position startpos moves e2e4\nposition startpos moves e2e4 e7e5 g1g3\ngo depth 2\n"));
+    EXPECT_EQ(lines_starting(run.output, "info string refused go: no position").size(), 1u) << run.output;
+    EXPECT_EQ(lines_starting(run.output, "bestmove"), std::vector<std::string>{"bestmove 0000"});
+}
+
+// Castling, under-promotion and en passant in the moves of a position are
+// played.
+TEST(Uci, PositionMovesTakeEveryKindOfMove)
+{
+    EngineRun run = run_engine_with(
+        session("position fen r3k2r/6P1/8/8/8/8/8/R3K2R w KQkq - 0 1 moves e1g1 e8c8 g7g8r c8b8\ngo depth 1\n"
+                "position startpos moves e2e4 a7a6 e4e5 d7d5 e5d6\ngo depth 1\n"));
+    EXPECT_TRUE(lines_starting(run.output, "info string").empty()) << run.output;
+    EXPECT_EQ(lines_starting(run.output, "bestmove").size(), 2u);
+    EXPECT_EQ(lines_starting(run.output, "bestmove 0000").size(), 0u);
+}
+
+// The lines up to the first that starts with prefix, or all that came
+// within timeout_ms.
+std::vector<std::string> read_until(EngineChild& engine, const std::string& prefix, int timeout_ms)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::vector<std::string> lines;
+    std::string line;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !read_line(engine, line, int(left.count())))
+            break;
+        lines.push_back(line);
+        if (starts_with(line, prefix))
+            break;
+    }
+    return lines;
+}
+
+int count_starting(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& line : lines)
+        count += starts_with(line, prefix);
+    return count;
+}
+
+class UciSession : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(start_engine(engine));
+        send_line(engine, "uci");
+        ASSERT_FALSE(read_until(engine, "uciok", 5000).empty());
+    }
+    void TearDown() override
+    {
+        send_line(engine, "quit");
+        EXPECT_EQ(stop_engine(engine), 0);
+    }
+    EngineChild engine;
+};
+
+TEST_F(UciSession, IsreadyIsAnsweredWhileSearchingAndStopAnswersOnce)
+{
+    send_line(engine, "position startpos");
+    send_line(engine, "go infinite");
+    usleep(200 * 1000);
+    auto asked = std::chrono::steady_clock::now();
+    send_line(engine, "isready");
+    std::vector<std::string> lines = read_until(engine, "readyok", 2000);
+    auto answered = std::chrono::steady_clock::now();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "readyok");
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(answered - asked).count(), 500);
+    EXPECT_EQ(count_starting(lines, "bestmove"), 0);
+
+    auto stopped = std::chrono::steady_clock::now();
+    send_line(engine, "stop");
+    lines = read_until(engine, "bestmove", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
+    EXPECT_LT(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - stopped)
+            .count(),
+        500);
+
+    // Nothing more: no second bestmove before the next readyok.
+    send_line(engine, "isready");
+    lines = read_until(engine, "readyok", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "readyok");
+    EXPECT_EQ(count_starting(lines, "bestmove"), 0);
+}
+
+// With a single legal move the search would end at once; in analysis the
+// answer still waits for stop, and the deepening goes on until the mate
+// the move walks into is seen.
+TEST_F(UciSession, InfiniteWaitsForStopAfterASingleMove)
+{
+    send_line(engine, "position fen k7/8/1K6/8/8/8/8/7Q b - - 0 1");
+    send_line(engine, "go infinite");
+    std::vector<std::string> lines = read_until(engine, "bestmove", 700);
+    EXPECT_EQ(count_starting(lines, "bestmove"), 0);
+    bool mated_seen = false;
+    for (const std::string& line : lines)
+        mated_seen |= line.find(" score mate -1 ") != std::string::npos;
+    EXPECT_TRUE(mated_seen);
+    send_line(engine, "stop");
+    lines = read_until(engine, "bestmove", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "bestmove a8b8");
+}
+
+TEST_F(UciSession, QuitDuringASearchEndsTheEngine)
+{
+    send_line(engine, "position startpos");
+    send_line(engine, "go infinite");
+    usleep(100 * 1000);
+    // TearDown sends the quit and expects status 0; a stop is not needed.
+}
+
+TEST(Uci, BenchCommandEndsWithNodesAndNps)
+{
+    EngineRun run = run_command(std::string(OSTREL_BINARY) + " bench 5");
+    EXPECT_EQ(run.exit_status, 0);
+    EngineRun tool = run_command(BENCH + " 5");
+    std::vector<std::string> total = lines_starting(tool.output, "total nodes ");
+    ASSERT_EQ(total.size(), 1u);
+    std::vector<std::string> lines = lines_of(run.output);
+    ASSERT_FALSE(lines.empty());
+    std::vector<std::string> last = words_of(lines.back());
+    ASSERT_EQ(last.size(), 4u) << lines.back();
+    EXPECT_EQ(last[0], total[0].substr(std::string("total nodes ").size()));
+    EXPECT_EQ(last[1], "nodes");
+    EXPECT_EQ(last[3], "nps");
+
+    for (const char* arguments : {"bench 0", "bench x", "bench 5 6", "foo", "--help"}) {
+        EngineRun refused = run_command(std::string(OSTREL_BINARY) + " " + arguments + " 2>&1");
+        EXPECT_EQ(refused.exit_status, 2) << arguments;
+        EXPECT_TRUE(starts_with(refused.output, "usage: ostrel")) << arguments;
+    }
+}
+
+}  // namespace
