@@ -21,6 +21,11 @@ constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 // percentile and 110 ms at worst: it draws the move before it reads the
 // next one.
 constexpr int DEFAULT_MOVE_OVERHEAD_MS = 100;
+// UCI GUIs and match runners draw nothing between moves: fastchess, eight
+// games at once, charged at most 2 ms a move. Five times that is held back;
+// xboard's 100 ms would keep a whole-game reserve of 10 s, and at 8 s for
+// the game the engine would never think.
+constexpr int UCI_MOVE_OVERHEAD_MS = 10;
 // Under a whole-game control the game may always go on: the overhead of
 // this many more moves stays on the clock however long it has lasted.
 // At xboard's average charge the reserve alone lasts 125 moves, and a game

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "driver/clock.h"
 #include "driver/input.h"
 #include "driver/output.h"
 #include "driver/protocols.h"
@@ -101,6 +102,7 @@ void search_while_listening()
 int run_uci()
 {
     start_uci_session();
+    move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
     send_uci_identity();
     start_input(InputHooks{answer_during_search, input_ended});
     InputLine line;

@@ -175,6 +175,8 @@ UciGo limits_of(const GoWords& go)
     if (go.mate > 0)
         limits.depth = std::min(limits.depth, plies_for_mate(go.mate));
     limits.nodes = go.nodes;
+    // However short the time, the answer is a searched move with a score.
+    limits.guaranteed_depth = 1;
     return prepared;
 }
 

@@ -7,9 +7,10 @@ std::atomic<bool> stop_requested;
 double move_time_ms;
 int search_start_ms;
 
+SearchLimits active_limits;
+
 namespace {
 
-SearchLimits active_limits;
 SearchListener active_listener;
 // Where the root's move loop stands, for the listener's progress reports.
 int root_moves_left;
@@ -26,7 +27,9 @@ bool out_of_time()
     if (active_listener.polled)
         active_listener.polled(
             SearchProgress{iteration_depth, elapsed, node_count, root_moves_left, root_move_count});
-    return elapsed > move_time_ms || node_count >= active_limits.nodes ||
+    const bool guaranteed = iteration_depth >= 1 && iteration_depth <= active_limits.guaranteed_depth;
+    const bool budget_spent = elapsed > move_time_ms && !guaranteed;
+    return budget_spent || node_count >= active_limits.nodes ||
            stop_requested.load(std::memory_order_relaxed);
 }
 

@@ -597,3 +597,39 @@ TEST_F(Search, RestoredPositionSearchesNodeForNode)
 }
 
 }  // namespace
+
+namespace {
+
+// A budget already spent cuts even the first iteration, unless that
+// iteration is guaranteed; a stop ends even a guaranteed one.
+TEST_F(Search, GuaranteedIterationsOutlastTheBudgetButNotAStop)
+{
+    struct {
+        int guaranteed_depth;
+        bool stopped;
+        bool finishes_depth_1;
+    } cases[] = {{0, false, false}, {1, false, true}, {1, true, false}};
+    for (const auto& c : cases) {
+        set_up_position(START_FEN);
+        clear_hash();
+        SearchLimits limits;
+        limits.budget_ms = -1;
+        limits.guaranteed_depth = c.guaranteed_depth;
+        if (c.stopped)
+            request_stop();
+        testing::internal::CaptureStdout();
+        Move best = think(limits, xboard_listener());
+        std::string output = testing::internal::GetCapturedStdout();
+        clear_stop();
+        std::vector<ReportLine> reports = check_think_output(output);
+        EXPECT_TRUE(is_generated_move(best)) << c.guaranteed_depth << c.stopped;
+        EXPECT_EQ(!reports.empty(), c.finishes_depth_1) << c.guaranteed_depth << c.stopped;
+        // Depth 1 is finished, and nothing deeper is begun on no time.
+        EXPECT_EQ(iteration_depth, 1);
+        if (c.finishes_depth_1) {
+            EXPECT_GE(node_count, 20u);
+        }
+    }
+}
+
+}  // namespace

@@ -86,7 +86,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
                           "option name Threads type spin default 1 min 1 max 1\n"
                           "option name Clear Hash type button\n"
                           "option name Move Overhead type spin default " +
-                              std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " min 0 max 5000\n" +
+                              std::to_string(UCI_MOVE_OVERHEAD_MS) + " min 0 max 5000\n" +
                               "uciok\n"
                               "readyok\n");
 }
