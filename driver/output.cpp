@@ -24,6 +24,13 @@ void send_line(const std::string& text)
     std::fflush(stdout);
 }
 
+const char* result_text(bool in_check, int side_to_move)
+{
+    if (!in_check)
+        return "1/2-1/2 {Draw}";
+    return side_to_move == WHITE ? "0-1 {Black Mates}" : "1-0 {White Mates}";
+}
+
 static char promotion_letter(int flags)
 {
     if (flags & 0x80)

@@ -20,6 +20,9 @@ void flush_output();
 // answer while the engine thinks write through this.
 void send_line(const std::string& text);
 
+// The result when the side to move has no legal move, without a newline.
+const char* result_text(bool in_check, int side_to_move);
+
 // Coordinate notation: e2e4, e7e8q; always followed by one blank.
 void print_move(int from, int to, int flags);
 // The same move without the blank, for lines built whole.

@@ -21,12 +21,8 @@ void announce_move(const Move& move)
 // The engine is on move and has none: it is mated or stalemated.
 void announce_result(bool in_check)
 {
-    if (!in_check)
-        print_text("1/2-1/2 {Draw}\n");
-    else if (side_to_move == WHITE)
-        print_text("0-1 {Black Mates}\n");
-    else
-        print_text("1-0 {White Mates}\n");
+    print_text(result_text(in_check, side_to_move));
+    print_text("\n");
     flush_output();
 }
 

@@ -43,8 +43,6 @@ std::string echo(const std::string& text)
 
 void illegal_move(const std::string& move) { send_line("Illegal move: " + echo(move)); }
 
-void error(const char* kind, const std::string& line) { report_error(kind, line); }
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 std::string trimmed(const std::string& text)
@@ -88,7 +86,7 @@ bool looks_like_move(const std::string& text)
         return false;
     if (!is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3]))
         return false;
-    return text.size() == 4 || std::strchr("qrbn", text[4]) != nullptr;
+    return text.size() == 4 || std::string("qrbn").find(text[4]) != std::string::npos;
 }
 
 void position_changed()
@@ -141,7 +139,7 @@ void set_board(const std::string& fen)
 void take_back_moves(int count, const std::string& line)
 {
     if (session.position_refused || !take_back(count)) {
-        error("command not legal now", line);
+        report_error("command not legal now", line);
         return;
     }
     position_changed();
@@ -183,14 +181,14 @@ void set_memory(const std::string& argument, const std::string& line)
 {
     int megabytes;
     if (!read_int(argument, megabytes) || megabytes < MIN_HASH_MB) {
-        error("invalid argument", line);
+        report_error("invalid argument", line);
         return;
     }
     // The GUI gives the most the engine may take.
     if (megabytes > MAX_HASH_MB)
         megabytes = MAX_HASH_MB;
     if (!set_hash_megabytes(megabytes))
-        error("out of memory", line);
+        report_error("out of memory", line);
 }
 
 void set_option(const std::string& argument, const std::string& line)
@@ -198,13 +196,13 @@ void set_option(const std::string& argument, const std::string& line)
     const size_t equals = argument.find('=');
     const std::string name = trimmed(argument.substr(0, equals));
     if (name != OVERHEAD_OPTION) {
-        error("unknown option", line);
+        report_error("unknown option", line);
         return;
     }
     int value;
     if (equals == std::string::npos || !read_int(trimmed(argument.substr(equals + 1)), value) || value < 0 ||
         value > MAX_MOVE_OVERHEAD_MS) {
-        error("invalid argument", line);
+        report_error("invalid argument", line);
         return;
     }
     move_overhead_ms = value;
@@ -229,7 +227,7 @@ bool is_accepted_word(const std::string& word)
 bool set_value(bool done, const std::string& line)
 {
     if (!done)
-        error("invalid argument", line);
+        report_error("invalid argument", line);
     return done;
 }
 
@@ -324,6 +322,6 @@ Xboard2Step handle_xboard2_line(const std::string& line)
     else if (looks_like_move(line))
         user_move(line);
     else
-        error("unknown command", line);
+        report_error("unknown command", line);
     return Xboard2Step::READ_NEXT;
 }

@@ -87,12 +87,7 @@ Move search_listening(const SearchLimits& limits, bool analysis)
 // plays neither side until told again.
 void announce_result(bool in_check)
 {
-    if (!in_check)
-        send_line("1/2-1/2 {Draw}");
-    else if (side_to_move == WHITE)
-        send_line("0-1 {Black Mates}");
-    else
-        send_line("1-0 {White Mates}");
+    send_line(result_text(in_check, side_to_move));
     engine_side = NO_SIDE;
 }
 

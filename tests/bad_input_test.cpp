@@ -144,9 +144,11 @@ TEST(BadInput, ProtocolLinesTheReaderMustSurvive)
         {"time inf", NEW_NEGATIVE + "time inf\ne2e4\n", {"e2e4"}, 1, Reports::NONE},
         {"time 1e308", NEW_NEGATIVE + "time 1e308\ne2e4\n", {"e2e4"}, 1, Reports::NONE},
         {"time 1e999", NEW_NEGATIVE + "time 1e999\ne2e4\n", {"e2e4"}, 1, Reports::NONE},
-        {"time -inf keeps a usable clock", "new\ntime 300\ntime -inf\ne2e4\n", {"e2e4"}, 1, Reports::SOME},
+        // 12 s lie above the reserve the clock keeps for the moves to come,
+        // so the search has time to report.
+        {"time -inf keeps a usable clock", "new\ntime 1200\ntime -inf\ne2e4\n", {"e2e4"}, 1, Reports::SOME},
         {"time -1e999 keeps a usable clock",
-         "new\ntime 300\ntime -1e999\ne2e4\n",
+         "new\ntime 1200\ntime -1e999\ne2e4\n",
          {"e2e4"},
          1,
          Reports::SOME},

@@ -250,13 +250,19 @@ TEST_F(Engine2, FixedTimeIsKept)
     EXPECT_LE(elapsed_ms_since(start), 1000 + 150);
 }
 
-TEST_F(Engine2, MoveNowEndsALongSearch)
+// A search of a hundred seconds a move, well under way.
+void start_long_search(EngineChild& engine)
 {
     send_line(engine, "new");
     send_line(engine, "force");
     send_line(engine, "st 100");
     send_line(engine, "go");
     ASSERT_TRUE(wait_for(engine, " 5 ", 20000));
+}
+
+TEST_F(Engine2, MoveNowEndsALongSearch)
+{
+    start_long_search(engine);
     auto start = std::chrono::steady_clock::now();
     send_line(engine, "?");
     send_line(engine, "ping 4");
@@ -269,15 +275,11 @@ TEST_F(Engine2, MoveNowEndsALongSearch)
 
 TEST_F(Engine2, QuitEndsALongSearch)
 {
-    send_line(engine, "new");
-    send_line(engine, "force");
-    send_line(engine, "st 100");
-    send_line(engine, "go");
-    ASSERT_TRUE(wait_for(engine, " 5 ", 20000));
+    start_long_search(engine);
     auto start = std::chrono::steady_clock::now();
     send_line(engine, "quit");
-    std::vector<std::string> after;
-    wait_for(engine, "move ", 3000, &after);
+    // The search's move is not played: the GUI is going.
+    EXPECT_FALSE(wait_for(engine, "move ", 3000));
     EXPECT_EQ(stop_engine(engine), 0);
     EXPECT_LE(elapsed_ms_since(start), 3000);
     engine.pid = -1;
@@ -351,6 +353,55 @@ TEST_F(Engine2, StatusDoesNotStopTheAnalysis)
         depth = depth_of(line);
         nodes = nodes_of(line);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The deepest report line of a run's output.
+int deepest_report(const std::string& output)
+{
+    int deepest = 0;
+    for (const std::string& line : lines_of(output))
+        if (is_report_line(line) && std::stoi(line.substr(0, 2)) > deepest)
+            deepest = std::stoi(line.substr(0, 2));
+    return deepest;
+}
+
+// Protocol 1 obeys "st" and "sd" as well: GNOME Chess sets its levels with
+// them, and sends nothing else about time.
+TEST(Protocol1Limits, GnomeChessLevels)
+{
+    const struct {
+        const char* name;
+        std::string script;
+        int deepest;
+    } cases[] = {
+        {"easy", "xboard\nrandom\nst 1\nsd 2\nforce\ne2e4\ngo\n", 2},
+        {"depth alone, no clock", "xboard\nrandom\nsd 5\nforce\ne2e4\ngo\n", 5},
+        {"new lifts the depth", "sd 2\nnew\nst 1\ne2e4\n", 0},
+    };
+    for (const auto& c : cases) {
+        EngineRun run = run_engine_with(c.script);
+        EXPECT_EQ(run.exit_status, 0) << c.name;
+        if (c.deepest > 0)
+            EXPECT_EQ(deepest_report(run.output), c.deepest) << c.name;
+        else
+            EXPECT_GT(deepest_report(run.output), 2) << c.name;
+        EXPECT_NE(run.output.find("\nmove "), std::string::npos) << c.name;
+    }
+}
+
+TEST(Protocol1Limits, FixedTimeIsKept)
+{
+    auto start = std::chrono::steady_clock::now();
+    EngineRun run = run_engine_with("new\nst 1\ne2e4\n");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.output.find("\nmove "), std::string::npos);
+    EXPECT_LE(elapsed_ms_since(start), 1000 + 300);
+    // A second's worth of search goes deeper than no clock at all would.
+    EXPECT_GT(deepest_report(run.output), 4);
 }
 
 }  // namespace

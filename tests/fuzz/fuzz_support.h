@@ -78,6 +78,16 @@ inline void start_afresh()
     set_fen(START_FEN);
 }
 
+// The budget the clock would give the next search, from the engine's own
+// reckoning; the count of moves to the control is put back.
+inline double next_clock_budget()
+{
+    int saved_moves_left = moves_left;
+    double budget = time_for_move();
+    moves_left = saved_moves_left;
+    return budget;
+}
+
 inline void fail(const char* what)
 {
     std::fprintf(stderr, "%s\n", what);

@@ -25,22 +25,12 @@ constexpr int SEARCHED_TURNS = 32;
 
 int turns_taken;
 
-// The budget the turn would get, from the engine's own reckoning; the count
-// of moves to the control is put back.
-double next_budget()
-{
-    int saved_moves_left = moves_left;
-    double budget = time_for_move();
-    moves_left = saved_moves_left;
-    return budget;
-}
-
 void take_turn()
 {
     if (++turns_taken > SEARCHED_TURNS) {
         clock_ms = 0;
     } else {
-        double budget = next_budget();
+        double budget = next_clock_budget();
         if (budget > LONGEST_BUDGET_MS)
             clock_ms *= LONGEST_BUDGET_MS / budget;
     }

@@ -28,16 +28,6 @@ constexpr int LARGEST_FUZZED_MB = 4;
 
 int searches;
 
-// The budget the clock would give, with the count of moves to the control
-// put back.
-double next_clock_budget()
-{
-    int saved_moves_left = moves_left;
-    double budget = time_for_move();
-    moves_left = saved_moves_left;
-    return budget;
-}
-
 // Keeps the search the session is about to start short, whatever the
 // input set: the handling of the limits is what is fuzzed, not their size.
 void bound_the_next_search()
