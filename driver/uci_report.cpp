@@ -31,6 +31,11 @@ ShownLine earlier;
 // Large; kept once rather than on the stack of a search.
 SavedPosition live_position;
 
+// A GUI shows the nodes and the speed as the search goes: between better
+// lines, a line with the counters at most this often.
+constexpr int PROGRESS_INTERVAL_MS = 1000;
+int last_shown_ms;
+
 // Scores this close to a mate's are mates: no line is longer than MAX_PLY.
 constexpr int MATE_BOUND = MATE_SCORE - MAX_PLY;
 
@@ -74,8 +79,18 @@ void send_line_info(const ShownLine& line, int elapsed_ms, uint64_t nodes)
     send_line(text);
 }
 
+void report_progress(const SearchProgress& progress)
+{
+    if (progress.elapsed_ms - last_shown_ms < PROGRESS_INTERVAL_MS)
+        return;
+    last_shown_ms = progress.elapsed_ms;
+    send_line("info depth " + std::to_string(progress.depth) +
+              counters_text(progress.elapsed_ms, progress.nodes));
+}
+
 void report_better_line(const RootReport& report)
 {
+    last_shown_ms = report.elapsed_ms;
     if (latest.any && latest.depth != report.depth)
         earlier = latest;
     latest.any = true;
@@ -126,6 +141,8 @@ Move uci_think(const UciGo& go)
     earlier.any = false;
     SearchListener listener;
     listener.improved = report_better_line;
+    listener.polled = report_progress;
+    last_shown_ms = 0;
     Move best = think(go.limits, listener);
     send_final_info(best);
     return best;

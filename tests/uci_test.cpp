@@ -187,6 +187,9 @@ bool line_is_legal(const std::string& fen, const std::string& info, std::string&
     return true;
 }
 
+// The table's rows keep moves of older lines past the end of a new one: in
+// the start position at depth 6 the row holds an eighth move that is not
+// legal where it stands, and such tails turn up in every one of these.
 TEST(Uci, EveryLineShownIsLegalMoveByMove)
 {
     init_tables();
