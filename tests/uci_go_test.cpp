@@ -14,7 +14,7 @@ protected:
     static void SetUpTestSuite() { init_tables(); }
     void SetUp() override
     {
-        move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+        move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
         start_uci_session();
         uci_line("ucinewgame");
         uci_line("position startpos");

@@ -95,7 +95,7 @@ void start_session()
     set_hash_megabytes(DEFAULT_HASH_MB);
     forget_hash_table();
     increment_ms = 0;
-    move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;
+    move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
     searches = 0;
     start_uci_session();
 }
