@@ -1,3 +1,5 @@
+// The program: with no arguments the engine, which speaks whatever protocol
+// its GUI opens with; with arguments a command such as "ostrel bench".
 #include "driver/bench.h"
 #include "driver/driver.h"
 
