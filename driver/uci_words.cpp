@@ -83,20 +83,4 @@ std::string quoted(const std::string& text)
 
 void send_info_string(const std::string& text) { send_line("info string " + text); }
 
-std::string move_text(const Move& move)
-{
-    std::string text;
-    text.push_back(char('a' + (move.from & 15)));
-    text.push_back(char('1' + (move.from >> 4)));
-    text.push_back(char('a' + (move.to & 15)));
-    text.push_back(char('1' + (move.to >> 4)));
-    if (move.flags & PROMO_Q)
-        text.push_back('q');
-    else if (move.flags & PROMO_R)
-        text.push_back('r');
-    else if (move.flags & PROMO_B)
-        text.push_back('b');
-    else if (move.flags & PROMO_N)
-        text.push_back('n');
-    return text;
-}
+std::string move_text(const Move& move) { return move_text(move.from, move.to, move.flags); }
