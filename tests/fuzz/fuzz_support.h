@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "driver/clock.h"
+#include "driver/move_limits.h"
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/search.h"
@@ -65,6 +66,16 @@ inline void check_forgetting_clears()
     }
 }
 
+// Clock readings one search may take: with the clock stepping, a budget of
+// 30 ms lets a search finish a few iterations or stop inside one, and keeps
+// inputs short.
+constexpr double LONGEST_BUDGET_MS = 30;
+// Past this many searches in one input the engine moves with no time at
+// all, so that an input of thousands of "go" lines cannot pass for a hang.
+constexpr int SEARCHED_TURNS = 32;
+// A depth alone, with no clock, is searched to this depth at most.
+constexpr int DEEPEST_UNTIMED = 4;
+
 // Everything a game leaves behind that a later game could see.
 inline void start_afresh()
 {
@@ -72,8 +83,12 @@ inline void start_afresh()
     for (int i = 0; i < MAX_PLY; i++)
         killer1[i] = killer2[i] = Move{0, 0, 0, 0};
     clock_ms = 0;
+    clock_given = false;
+    increment_ms = 0;
     level_moves = 0;
     moves_left = 0;
+    fixed_move_ms = NO_BUDGET;
+    depth_limit = DEEPEST_ITERATION;
     step_clock(0);
     set_fen(START_FEN);
 }
@@ -86,6 +101,26 @@ inline double next_clock_budget()
     double budget = time_for_move();
     moves_left = saved_moves_left;
     return budget;
+}
+
+// Keeps the engine's next search in play short, whatever the input set, as
+// the search numbered SEARCH of the input: the handling of the limits is
+// what is fuzzed, not their size. A clock is scaled down, a fixed time per
+// move and a depth are cut, and past SEARCHED_TURNS the clock is empty.
+inline void bound_the_next_search(int search)
+{
+    if (search > SEARCHED_TURNS) {
+        clock_ms = 0;
+        fixed_move_ms = NO_BUDGET;
+        clock_given = true;
+    }
+    if (fixed_move_ms != NO_BUDGET && fixed_move_ms > LONGEST_BUDGET_MS)
+        fixed_move_ms = LONGEST_BUDGET_MS;
+    double budget = next_clock_budget();
+    if (budget > LONGEST_BUDGET_MS)
+        clock_ms *= LONGEST_BUDGET_MS / budget;
+    if (depth_limit > DEEPEST_UNTIMED)
+        depth_limit = DEEPEST_UNTIMED;
 }
 
 inline void fail(const char* what)

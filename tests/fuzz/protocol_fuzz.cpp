@@ -14,26 +14,13 @@
 
 namespace {
 
-// Clock readings one search may take: with the clock stepping, a budget of
-// 30 ms lets a search finish a few iterations or stop inside one, and keeps
-// inputs short. The "time" line has been read as the input sent it; only
-// the clock is scaled down before the turn.
-constexpr double LONGEST_BUDGET_MS = 30;
-// Past this many turns in one input the engine moves with no clock at all,
-// so that an input of thousands of "go" lines cannot pass for a hang.
-constexpr int SEARCHED_TURNS = 32;
-
 int turns_taken;
 
+// The "time", "level", "st" and "sd" lines have been read as the input sent
+// them; only the limits they set are cut down before the turn.
 void take_turn()
 {
-    if (++turns_taken > SEARCHED_TURNS) {
-        clock_ms = 0;
-    } else {
-        double budget = next_clock_budget();
-        if (budget > LONGEST_BUDGET_MS)
-            clock_ms *= LONGEST_BUDGET_MS / budget;
-    }
+    bound_the_next_search(++turns_taken);
     engine_turn();
 }
 

@@ -17,11 +17,9 @@
 
 namespace {
 
-// As in the other protocol targets: a search may take this many clock
-// readings, and past this many searches it gets none at all.
-constexpr double LONGEST_BUDGET_MS = 30;
-constexpr int SEARCHED_TURNS = 32;
-constexpr int DEEPEST_SEARCH = 4;
+// Every search stops at this depth and this many nodes at the latest;
+// budgets and the count of searches are cut as in the xboard targets.
+constexpr int DEEPEST_SEARCH = DEEPEST_UNTIMED;
 constexpr uint64_t MOST_NODES = 20000;
 // A table of this size at most: the handling of Hash is the same for any
 // size, and a gigabyte per input is not.

@@ -17,34 +17,11 @@
 
 namespace {
 
-// As in the protocol-1 target: a search may take this many clock readings.
-constexpr double LONGEST_BUDGET_MS = 30;
-constexpr int SEARCHED_TURNS = 32;
-// Depth alone, with no clock, is searched to this depth at most.
-constexpr int DEEPEST_UNTIMED = 4;
 // A table of this size at most: the handling of "memory" is the same for
 // any size, and a gigabyte per input is not.
 constexpr int LARGEST_FUZZED_MB = 4;
 
 int searches;
-
-// Keeps the search the session is about to start short, whatever the
-// input set: the handling of the limits is what is fuzzed, not their size.
-void bound_the_next_search()
-{
-    if (++searches > SEARCHED_TURNS) {
-        clock_ms = 0;
-        fixed_move_ms = NO_BUDGET;
-        clock_given = true;
-    }
-    if (fixed_move_ms != NO_BUDGET && fixed_move_ms > LONGEST_BUDGET_MS)
-        fixed_move_ms = LONGEST_BUDGET_MS;
-    double budget = next_clock_budget();
-    if (budget > LONGEST_BUDGET_MS)
-        clock_ms *= LONGEST_BUDGET_MS / budget;
-    if (depth_limit > DEEPEST_UNTIMED)
-        depth_limit = DEEPEST_UNTIMED;
-}
 
 std::string bounded(const std::string& line)
 {
@@ -59,11 +36,7 @@ void start_session()
     start_afresh();
     set_hash_megabytes(DEFAULT_HASH_MB);
     forget_hash_table();
-    increment_ms = 0;
     move_overhead_ms = 0;
-    fixed_move_ms = NO_BUDGET;
-    depth_limit = DEEPEST_ITERATION;
-    clock_given = false;
     engine_side = NO_SIDE;
     searches = 0;
     start_xboard2_session();
@@ -87,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (next_fuzzed_line(input, begin, line)) {
         if (handle_xboard2_line(bounded(line)) == Xboard2Step::QUIT)
             break;
-        bound_the_next_search();
+        bound_the_next_search(++searches);
         search_if_due();
         check_position();
     }
