@@ -3,9 +3,10 @@
 # xboards at once, plays it against itself and against phalanx, eight games
 # each at 20 seconds for the whole game, where xboard's own cost per move
 # weighs heavily. (At 10 seconds that cost alone, some 80 ms a move, uses up
-# the clock of a 120-move game however fast the engine answers.) It fails unless every game ends by the rules of chess or by
-# xboard's adjudication: no loss on time, no forfeit, no engine that exits or
-# stalls (tools/match holds each xboard to a hard time limit).
+# the clock of a 120-move game however fast the engine answers.) It fails
+# unless every game ends by the rules of chess or by xboard's adjudication:
+# no loss on time, no forfeit, no engine that exits or stalls (tools/match
+# holds each xboard to a hard time limit).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 engine="${1:-$root/build/release/ostrel}"
