@@ -1,5 +1,5 @@
 // The handshake and the options a GUI can set: the table's size, the
-// threads (one), a button that clears the table and the time held back on
+// threads the search runs on, a button that clears the table and the time held back on
 // every move. There is no Ponder option: the engine does not ponder, and a
 // GUI that finds none never asks it to.
 #include <cctype>
@@ -9,11 +9,12 @@
 #include "driver/hash_size.h"
 #include "driver/output.h"
 #include "driver/uci.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 namespace {
 
-constexpr int ONLY_THREAD_COUNT = 1;
+constexpr int DEFAULT_THREADS = 1;
 
 // The overhead the engine started with, measured for its own output and
 // scheduling, is the option's default.
@@ -67,7 +68,8 @@ void set_hash(const std::string& value)
 void set_threads(const std::string& value)
 {
     int threads;
-    read_spin("Threads", value, ONLY_THREAD_COUNT, ONLY_THREAD_COUNT, threads);
+    if (read_spin("Threads", value, 1, MAX_SEARCH_THREADS, threads))
+        set_search_threads(threads);
 }
 
 void set_move_overhead(const std::string& value)
@@ -86,7 +88,7 @@ void send_uci_identity()
     send_line(std::string("id name Ostrel ") + VERSION_TEXT);
     send_line("id author the Ostrel developers");
     send_line(spin_line("Hash", DEFAULT_HASH_MB, MIN_HASH_MB, MAX_HASH_MB));
-    send_line(spin_line("Threads", ONLY_THREAD_COUNT, ONLY_THREAD_COUNT, ONLY_THREAD_COUNT));
+    send_line(spin_line("Threads", DEFAULT_THREADS, 1, MAX_SEARCH_THREADS));
     send_line("option name Clear Hash type button");
     send_line(spin_line("Move Overhead", default_move_overhead_ms, 0, MAX_MOVE_OVERHEAD_MS));
     send_line("uciok");

@@ -191,6 +191,17 @@ void set_memory(const std::string& argument, const std::string& line)
         report_error("out of memory", line);
 }
 
+void set_cores(const std::string& argument, const std::string& line)
+{
+    int cores;
+    if (!read_int(argument, cores) || cores < 1) {
+        report_error("invalid argument", line);
+        return;
+    }
+    // The GUI gives the most the engine may use.
+    set_search_threads(cores < MAX_SEARCH_THREADS ? cores : MAX_SEARCH_THREADS);
+}
+
 void set_option(const std::string& argument, const std::string& line)
 {
     const size_t equals = argument.find('=');
@@ -250,7 +261,7 @@ void send_features()
 {
     send_line(std::string("feature myname=\"Ostrel ") + VERSION_TEXT +
               "\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 "
-              "playother=1 memory=1 san=0 nps=0 smp=0 pause=0 ics=0 name=0 variants=\"normal\"");
+              "playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\"");
     send_line(std::string("feature option=\"") + OVERHEAD_OPTION + " -spin " +
               std::to_string(move_overhead_ms) + " 0 " + std::to_string(MAX_MOVE_OVERHEAD_MS) + "\"");
     send_line("feature done=1");
@@ -313,6 +324,8 @@ Xboard2Step handle_xboard2_line(const std::string& line)
         ;  // outside a search there is no progress to tell; xboard stops asking
     else if (word == "memory")
         set_memory(argument, line);
+    else if (word == "cores")
+        set_cores(argument, line);
     else if (word == "option")
         set_option(argument, line);
     else if (word == "variant" && argument == "normal")

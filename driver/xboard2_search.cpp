@@ -33,9 +33,9 @@ bool first_word_is(const std::string& line, const char* word) { return first_wor
 // Lines that leave the analysed position as it is: they wait for the end
 // of the analysis, which they do not bring about.
 constexpr const char* UNDISTURBING_WORDS[] = {
-    "post",   "nopost", "hard",     "easy",     "random", "computer", "name",
-    "rating", "ics",    "accepted", "rejected", "time",   "otim",     "level",
-    "st",     "sd",     "option",   "memory",   "draw",   "bk",       "hint",
+    "post",   "nopost",   "hard",     "easy", "random", "computer", "name", "rating",
+    "ics",    "accepted", "rejected", "time", "otim",   "level",    "st",   "sd",
+    "option", "memory",   "cores",    "draw", "bk",     "hint",
 };
 
 bool disturbs_analysis(const std::string& line)

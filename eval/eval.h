@@ -10,4 +10,9 @@
 // bottom) and king_end_table (by square) are constants of position/square_tables.h.
 
 int bishop_mobility(int sq);
+// Every search thread evaluates with caches of its own: the first thread's
+// are static, any other takes fresh ones before it evaluates (false when
+// there is no memory for them) and returns them when it is done.
+bool take_eval_caches();
+void return_eval_caches();
 int evaluate();

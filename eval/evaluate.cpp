@@ -4,6 +4,8 @@
 // board has emptied, its place in the centre; all from the side to move.
 #include "eval/eval.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int MOBILITY_PER_SQUARE = 3;
@@ -119,7 +121,7 @@ inline int free_diagonal_squares(int bit)
     const auto& runs = EMPTY_RUNS.seen[bit & 7];
     int seen = 0;
     for (int line = 0; line < 2; line++)
-        seen += runs[uint8_t(((occupied & DIAGONALS.squares[line][bit]) * FILES_OF_RANKS) >> 56) |
+        seen += runs[uint8_t(((live_state.occupied & DIAGONALS.squares[line][bit]) * FILES_OF_RANKS) >> 56) |
                      DIAGONALS.off_line[line][bit]];
     return seen;
 }
@@ -172,7 +174,7 @@ inline int32_t listed_pawns_structure(int color, const PawnFiles& own, const Paw
 {
     int32_t score = 0;
     int listed = 0;
-    for (int i = 0; i < piece_count[color] && listed < LISTED_PAWNS; i++) {
+    for (int i = 0; i < live_state.piece_count[color] && listed < LISTED_PAWNS; i++) {
         const int sq = piece_list[color][i];
         if (board[sq].kind != PAWN)
             continue;
@@ -223,7 +225,13 @@ struct PawnEntry {
 
 constexpr int PAWN_ENTRY_BITS = 14;
 
-PawnEntry pawn_entries[1u << PAWN_ENTRY_BITS];
+constexpr uint32_t PAWN_ENTRIES = 1u << PAWN_ENTRY_BITS;
+
+// The first thread's entries are static; every other search thread takes
+// entries of its own (take_eval_caches), so that a thread's stack keeps
+// room beside them.
+PawnEntry first_pawn_entries[PAWN_ENTRIES];
+thread_local PawnEntry* pawn_entries = first_pawn_entries;
 
 inline uint32_t pawn_entry_index(uint64_t white, uint64_t black)
 {
@@ -249,13 +257,15 @@ inline int32_t structure_of(const PawnEntry& entry)
 
 const PawnEntry& pawn_entry()
 {
-    PawnEntry& entry = pawn_entries[pawn_entry_index(pawn_files[WHITE], pawn_files[BLACK])];
-    if (entry.pawns[WHITE] == pawn_files[WHITE] && entry.pawns[BLACK] == pawn_files[BLACK])
+    PawnEntry& entry = pawn_entries[pawn_entry_index(live_state.terms.pawn_files[WHITE],
+                                                     live_state.terms.pawn_files[BLACK])];
+    if (entry.pawns[WHITE] == live_state.terms.pawn_files[WHITE] &&
+        entry.pawns[BLACK] == live_state.terms.pawn_files[BLACK])
         return entry;
-    entry.pawns[WHITE] = pawn_files[WHITE];
-    entry.pawns[BLACK] = pawn_files[BLACK];
-    entry.count[WHITE] = uint8_t(pawn_count_of(pawn_files[WHITE]));
-    entry.count[BLACK] = uint8_t(pawn_count_of(pawn_files[BLACK]));
+    entry.pawns[WHITE] = live_state.terms.pawn_files[WHITE];
+    entry.pawns[BLACK] = live_state.terms.pawn_files[BLACK];
+    entry.count[WHITE] = uint8_t(pawn_count_of(live_state.terms.pawn_files[WHITE]));
+    entry.count[BLACK] = uint8_t(pawn_count_of(live_state.terms.pawn_files[BLACK]));
     entry.structure = every_pawn_listed(entry) ? structure_of(entry) : 0;
     return entry;
 }
@@ -267,7 +277,7 @@ inline int32_t bishop_terms()
 {
     int count[2] = {0, 0};
     int seen[2] = {0, 0};
-    for (uint64_t set = diagonal_sliders; set; set &= set - 1) {
+    for (uint64_t set = live_state.terms.diagonal_sliders; set; set &= set - 1) {
         const int bit = __builtin_ctzll(set);
         const BoardCell cell = board[square_of_bit(bit)];
         if (cell.kind != BISHOP)
@@ -289,8 +299,8 @@ inline int shield_pawns(int first, uint8_t pawn_mask)
 // likes, which keeps the squares in front of it on the board.
 inline int32_t king_safety(bool endgame)
 {
-    int wk = king_square[WHITE];
-    int bk = king_square[BLACK];
+    int wk = live_state.king_square[WHITE];
+    int bk = live_state.king_square[BLACK];
     if (endgame)
         return king_end_table[wk] - king_end_table[bk];
     int32_t score = king_table[WHITE][wk] - king_table[BLACK][bk];
@@ -312,9 +322,30 @@ struct RememberedScore {
 
 constexpr uint32_t REMEMBERED_SCORES = 1u << 16;
 
-RememberedScore remembered_scores[REMEMBERED_SCORES];
+RememberedScore first_remembered_scores[REMEMBERED_SCORES];
+thread_local RememberedScore* remembered_scores = first_remembered_scores;
 
 }  // namespace
+
+// Zeroed memory is an empty cache: no pawns at all, and no key remembered.
+bool take_eval_caches()
+{
+    pawn_entries = static_cast<PawnEntry*>(std::calloc(PAWN_ENTRIES, sizeof(PawnEntry)));
+    remembered_scores =
+        static_cast<RememberedScore*>(std::calloc(REMEMBERED_SCORES, sizeof(RememberedScore)));
+    if (pawn_entries != nullptr && remembered_scores != nullptr)
+        return true;
+    return_eval_caches();
+    return false;
+}
+
+void return_eval_caches()
+{
+    std::free(pawn_entries);
+    std::free(remembered_scores);
+    pawn_entries = nullptr;
+    remembered_scores = nullptr;
+}
 
 int bishop_mobility(int sq) { return MOBILITY_PER_SQUARE * free_diagonal_squares(bit_index(sq)); }
 
@@ -326,15 +357,16 @@ int32_t evaluate_in_full(bool& listed)
     const PawnEntry& pawns = pawn_entry();
     listed = every_pawn_listed(pawns);
     // The material kept by the moves already sums every piece.
-    const int32_t white_pieces = material[WHITE] - piece_value[PAWN] * pawns.count[WHITE];
-    const int32_t black_pieces = material[BLACK] - piece_value[PAWN] * pawns.count[BLACK];
+    const int32_t white_pieces = live_state.material[WHITE] - piece_value[PAWN] * pawns.count[WHITE];
+    const int32_t black_pieces = live_state.material[BLACK] - piece_value[PAWN] * pawns.count[BLACK];
 
-    if ((pawn_files[WHITE] | pawn_files[BLACK]) == 0 && white_pieces <= LONE_MINOR &&
-        black_pieces <= LONE_MINOR)
+    if ((live_state.terms.pawn_files[WHITE] | live_state.terms.pawn_files[BLACK]) == 0 &&
+        white_pieces <= LONE_MINOR && black_pieces <= LONE_MINOR)
         return 0;
     const bool endgame = white_pieces <= ENDGAME_MATERIAL && black_pieces <= ENDGAME_MATERIAL;
 
-    int32_t score = material[WHITE] - material[BLACK] + square_score[WHITE] - square_score[BLACK];
+    int32_t score = live_state.material[WHITE] - live_state.material[BLACK] +
+                    live_state.terms.square_score[WHITE] - live_state.terms.square_score[BLACK];
     score += bishop_terms();
     score += listed ? pawns.structure : structure_of(pawns);
     score += king_safety(endgame);
@@ -345,12 +377,12 @@ int32_t evaluate_in_full(bool& listed)
 
 int evaluate()
 {
-    RememberedScore& slot = remembered_scores[uint32_t(hash_key) & (REMEMBERED_SCORES - 1)];
-    if (slot.key == hash_key)
+    RememberedScore& slot = remembered_scores[uint32_t(live_state.hash_key) & (REMEMBERED_SCORES - 1)];
+    if (slot.key == live_state.hash_key)
         return slot.score;
     bool listed;
     const int32_t score = evaluate_in_full(listed);
     if (listed)
-        slot = RememberedScore{hash_key, score};
+        slot = RememberedScore{live_state.hash_key, score};
     return score;
 }

@@ -169,7 +169,7 @@ CheckFacts find_checks();
 // make_move, for taking back a capture reorders the opponent's piece list.
 bool may_answer_check(Move move, const CheckFacts& check);
 
-inline bool side_in_check(int side) { return is_attacked(side ^ 1, king_square[side]); }
+inline bool side_in_check(int side) { return is_attacked(side ^ 1, live_state.king_square[side]); }
 
 // One king each, the side not to move not in check, castling rights whose
 // king and rook stand at home and an en-passant square with the pushed pawn

@@ -5,15 +5,15 @@
 #include <cstring>
 
 BoardCell EMPTY_CELL;
-BoardCell board[120];
-uint8_t piece_list[2][PIECE_LIST_SIZE];
-int side_to_move;
-int ply;
-StateSnapshot live_state;
-StateSnapshot state_stack[MAX_PLY];
-uint64_t game_keys[GAME_KEYS_SIZE];
-int game_key_count;
-int engine_side;
+thread_local BoardCell board[120];
+thread_local uint8_t piece_list[2][PIECE_LIST_SIZE];
+thread_local int side_to_move;
+thread_local int ply;
+thread_local StateSnapshot live_state;
+thread_local StateSnapshot state_stack[MAX_PLY];
+thread_local uint64_t game_keys[GAME_KEYS_SIZE];
+thread_local int game_key_count;
+thread_local int engine_side;
 
 uint64_t compute_hash_key()
 {
@@ -24,7 +24,7 @@ uint64_t compute_hash_key()
     }
     if (side_to_move == BLACK)
         key ^= zobrist_side;
-    return key ^ zobrist_ep[ep_square] ^ zobrist_castle[castle_rights];
+    return key ^ zobrist_ep[live_state.ep_square] ^ zobrist_castle[live_state.castle_rights];
 }
 
 PieceTerms compute_piece_terms()

@@ -7,9 +7,9 @@
 
 #include "movegen/movegen.h"
 
-extern Move killer1[MAX_PLY];
-extern Move killer2[MAX_PLY];
-extern int32_t history[120][120];
+extern thread_local Move killer1[MAX_PLY];
+extern thread_local Move killer2[MAX_PLY];
+extern thread_local int32_t history[120][120];
 
 inline constexpr int32_t victim_value[7] = {0, 1000, 2000, 6000, 3000, 4000, 5000};
 inline constexpr int32_t attacker_rank[7] = {0, 1, 2, 6, 3, 4, 5};
@@ -39,6 +39,10 @@ void begin_history_watch();
 void swap_watched_history();
 void end_history_watch();
 void reset_history_watch();
+// The watches' store for a search thread other than the first: taken before
+// it searches (false when there is no memory for it), returned after.
+bool take_history_saves();
+void return_history_saves();
 
 // The low half of a key holds 0xFFFF less the move's place, so that among
 // equal scores the move listed first has the larger key.

@@ -2,48 +2,55 @@
 // that end them and the listener that hears of each better line.
 #include "search/clock.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 std::atomic<bool> stop_requested;
-double move_time_ms;
-int search_start_ms;
+thread_local double move_time_ms;
+thread_local int search_start_ms;
 
-SearchLimits active_limits;
+thread_local SearchLimits active_limits;
 
 namespace {
 
-SearchListener active_listener;
+thread_local SearchListener active_listener;
 // Where the root's move loop stands, for the listener's progress reports.
-int root_moves_left;
-int root_move_count;
+thread_local int root_moves_left;
+thread_local int root_move_count;
 
 }  // namespace
 
 int search_elapsed_ms() { return int32_t(uint32_t(now_ms()) - uint32_t(search_start_ms)); }
 
+// Every node the search has counted, the helpers' with the first thread's.
+static uint64_t searched_nodes() { return node_count + helper_nodes(); }
+
 bool out_of_time()
 {
+    if (is_helper_thread())
+        return helper_must_stop();
     // A wrapping difference stays right when the clock passes 2^31.
     const int32_t elapsed = search_elapsed_ms();
     if (active_listener.polled)
         active_listener.polled(
-            SearchProgress{iteration_depth, elapsed, node_count, root_moves_left, root_move_count});
+            SearchProgress{iteration_depth, elapsed, searched_nodes(), root_moves_left, root_move_count});
     const bool guaranteed = iteration_depth >= 1 && iteration_depth <= active_limits.guaranteed_depth;
     const bool budget_spent = elapsed > move_time_ms && !guaranteed;
-    return budget_spent || node_count >= active_limits.nodes ||
+    return budget_spent || searched_nodes() >= active_limits.nodes ||
            stop_requested.load(std::memory_order_relaxed);
 }
 
 // The clock is read for every report, listened to or not, so that a clock
-// that steps with each reading stands at the same time in every run.
+// that steps with each reading stands at the same time in every run. A
+// helper neither reads the clock nor reports.
 static void report_improvement(int16_t score)
 {
-    const uint64_t nodes = node_count;
+    if (is_helper_thread())
+        return;
+    const uint64_t nodes = searched_nodes();
     const int elapsed = search_elapsed_ms();
     if (active_listener.improved)
         active_listener.improved(RootReport{iteration_depth, score, elapsed, nodes, pv_table[0], pv_length});
 }
-
-constexpr int16_t ROOT_WINDOW = 10000;
 
 static bool is_empty_move(const Move& move) { return move.from == 0 && move.to == 0; }
 
@@ -66,7 +73,7 @@ static int16_t search_root_move(int depth, int16_t alpha, int16_t beta, bool fir
 int16_t search_root(int depth, int16_t alpha, int16_t beta)
 {
     bool in_check = side_in_check(side_to_move);
-    uint32_t slot = hash_slot(hash_key);
+    uint32_t slot = hash_slot(live_state.hash_key);
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
     SquarePair hashed = hash_move(slot);
@@ -153,6 +160,7 @@ Move think(const SearchLimits& limits, const SearchListener& listener)
     move_time_ms = limits.budget_ms;
     clear_search_tables();
     search_start_ms = now_ms();
+    start_helpers();
 
     Move best = {0, 0, 0, 0};
     for (int depth = 1;; depth++) {
@@ -177,6 +185,8 @@ Move think(const SearchLimits& limits, const SearchListener& listener)
         if (depth >= limits.depth)
             break;
     }
+    // No helper may touch the table or the output once the move is out.
+    node_count += stop_helpers();
     if (listener.finished)
         listener.finished(cut_count);
     return best;

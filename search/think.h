@@ -88,6 +88,15 @@ struct SearchListener {
 // The position is given back as it was found.
 Move think(const SearchLimits& limits, const SearchListener& listener);
 
+// The threads a search runs on, 1 to MAX_SEARCH_THREADS; set between
+// searches. One thread is the engine's one search. With more, helper threads
+// search the same root beside it and share its table; the first thread
+// alone reads the clock, keeps to the limits, reports and answers, and the
+// node counts it reports (and limits) are those of all threads together.
+constexpr int MAX_SEARCH_THREADS = 256;
+void set_search_threads(int count);
+int search_threads();
+
 // Milliseconds since the current or last search began, read from the clock
 // now; a listener that wants the time reads it here.
 int search_elapsed_ms();

@@ -29,7 +29,7 @@ void use_hash_table(HashEntry* entries, uint32_t count)
 ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta)
 {
     const HashEntry& e = hash_table[slot];
-    if (e.depth < depth || e.key != hash_key)
+    if (e.depth < depth || e.key != live_state.hash_key)
         return {false, 0};
     switch (e.bound) {
     case BOUND_LOWER:
@@ -48,7 +48,7 @@ ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta)
 SquarePair hash_move(uint32_t slot)
 {
     const HashEntry& e = hash_table[slot];
-    if (e.key != hash_key)
+    if (e.key != live_state.hash_key)
         return {0, 0};
     return {e.from, e.to};
 }
@@ -60,5 +60,5 @@ void store_hash(uint32_t slot, int depth, int16_t score, uint8_t bound, uint8_t 
     HashEntry& e = hash_table[slot];
     if (depth < e.depth)
         return;
-    e = HashEntry{hash_key, score, bound, uint8_t(depth), from, to};
+    e = HashEntry{live_state.hash_key, score, bound, uint8_t(depth), from, to};
 }

@@ -47,7 +47,7 @@ void clear_hash();
 inline uint32_t hash_slot(uint64_t key) { return uint32_t(key) & hash_mask; }
 // Asks for the slot of the position just reached, so that its probe, a few
 // steps later, finds the entry in the cache.
-inline void prefetch_slot() { __builtin_prefetch(&hash_table[hash_slot(hash_key)]); }
+inline void prefetch_slot() { __builtin_prefetch(&hash_table[hash_slot(live_state.hash_key)]); }
 ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta);
 SquarePair hash_move(uint32_t slot);
 SquarePair slot_move(uint32_t slot);

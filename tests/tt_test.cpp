@@ -48,7 +48,7 @@ TEST_F(HashTable, ProbeReturnsWindowEdgesForBounds)
         {"exact from a deeper search", BOUND_EXACT, 10, 3, true, 10},
         {"mate score kept as stored", BOUND_EXACT, -9996, 2, true, -9996},
     };
-    hash_key = KEY_A;
+    live_state.hash_key = KEY_A;
     uint32_t slot = hash_slot(KEY_A);
     for (const ProbeCase& c : cases) {
         hash_table[slot] = HashEntry{};
@@ -64,9 +64,9 @@ TEST_F(HashTable, ProbeReturnsWindowEdgesForBounds)
 TEST_F(HashTable, OtherKeyMissesButSlotMoveIgnoresKeys)
 {
     uint32_t slot = hash_slot(KEY_A);
-    hash_key = KEY_A;
+    live_state.hash_key = KEY_A;
     store_hash(slot, 3, 0, BOUND_EXACT, 12, 28);
-    hash_key = KEY_B;
+    live_state.hash_key = KEY_B;
     EXPECT_FALSE(probe_hash(slot, 1, -10, 10).hit);
     SquarePair move = hash_move(slot);
     EXPECT_EQ(move.from, 0);
@@ -79,7 +79,7 @@ TEST_F(HashTable, OtherKeyMissesButSlotMoveIgnoresKeys)
 TEST_F(HashTable, HashMoveIgnoresDepthAndBound)
 {
     uint32_t slot = hash_slot(KEY_A);
-    hash_key = KEY_A;
+    live_state.hash_key = KEY_A;
     store_hash(slot, 1, 5, BOUND_UPPER, 6, 21);
     EXPECT_FALSE(probe_hash(slot, 9, -10, 10).hit);
     SquarePair move = hash_move(slot);
@@ -90,9 +90,9 @@ TEST_F(HashTable, HashMoveIgnoresDepthAndBound)
 TEST_F(HashTable, DepthPreferredReplacement)
 {
     uint32_t slot = hash_slot(KEY_A);
-    hash_key = KEY_A;
+    live_state.hash_key = KEY_A;
     store_hash(slot, 5, 11, BOUND_EXACT, 1, 2);
-    hash_key = KEY_B;
+    live_state.hash_key = KEY_B;
     store_hash(slot, 4, 22, BOUND_EXACT, 3, 4);  // shallower: refused
     EXPECT_EQ(hash_table[slot].key, KEY_A);
     EXPECT_EQ(hash_table[slot].score, 11);
@@ -106,7 +106,7 @@ TEST_F(HashTable, DepthPreferredReplacement)
 TEST_F(HashTable, ClearedTableNeverHits)
 {
     uint32_t slot = hash_slot(KEY_A);
-    hash_key = KEY_A;
+    live_state.hash_key = KEY_A;
     store_hash(slot, 6, 1, BOUND_EXACT, 1, 2);
     clear_hash();
     EXPECT_FALSE(probe_hash(slot, 1, -10, 10).hit);

@@ -135,17 +135,18 @@ inline void fail(const char* what)
 inline void check_position()
 {
     for (int color = WHITE; color <= BLACK; color++) {
-        if (piece_count[color] > PIECE_LIST_SIZE)
+        if (live_state.piece_count[color] > PIECE_LIST_SIZE)
             fail("piece count beyond the list");
-        for (int slot = 0; slot < piece_count[color]; slot++) {
+        for (int slot = 0; slot < live_state.piece_count[color]; slot++) {
             int sq = piece_list[color][slot];
             if (!on_board(sq) || board[sq].color != color || board[sq].slot != slot)
                 fail("piece list disagrees with the board");
         }
     }
-    if (hash_key != compute_hash_key())
+    if (live_state.hash_key != compute_hash_key())
         fail("key disagrees with the board");
-    if (game_key_count < 0 || game_key_count >= GAME_KEYS_SIZE || game_keys[game_key_count] != hash_key)
+    if (game_key_count < 0 || game_key_count >= GAME_KEYS_SIZE ||
+        game_keys[game_key_count] != live_state.hash_key)
         fail("the game's key list does not end in the current key");
 }
 

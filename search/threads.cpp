@@ -1,0 +1,116 @@
+// Helpers are started for each search and ended with it: a search is long
+// beside starting a thread, and a helper that ends with its search leaves
+// nothing behind to change the next one.
+#include "search/threads.h"
+
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "eval/eval.h"
+#include "search/search.h"
+
+namespace {
+
+int thread_count = 1;
+
+// The root as the first thread had it when the helpers were started; each
+// helper copies it before it searches, and nothing writes it meanwhile.
+SavedPosition root_position;
+
+std::atomic<bool> helpers_stop;
+
+// What a helper tells the first thread: the nodes it has counted. Each on a
+// cache line of its own, so that one helper's count does not slow another.
+struct alignas(64) PublishedNodes {
+    std::atomic<uint64_t> nodes;
+};
+
+std::unique_ptr<PublishedNodes[]> published;
+std::vector<std::thread> helpers;
+
+thread_local PublishedNodes* own_published = nullptr;
+
+// Odd helpers search one ply deeper than the iteration they are on: they
+// reach into the next iteration's tree while the others fill this one's.
+int helper_depth(int helper, int iteration) { return iteration + (helper & 1); }
+
+void deepen_as_helper(int helper)
+{
+    for (int iteration = 1; iteration <= DEEPEST_ITERATION; iteration++) {
+        const int depth = helper_depth(helper, iteration);
+        if (depth > DEEPEST_ITERATION)
+            break;
+        iteration_depth = depth;
+        pv_length = 1;
+        if (is_abort(search_root(depth, int16_t(-ROOT_WINDOW), ROOT_WINDOW)))
+            break;
+    }
+}
+
+void run_helper(int helper)
+{
+    restore_position(root_position);
+    own_published = &published[helper - 1];
+    if (take_eval_caches() && take_history_saves())
+        deepen_as_helper(helper);
+    own_published->nodes.store(node_count, std::memory_order_relaxed);
+    return_history_saves();
+    return_eval_caches();
+}
+
+}  // namespace
+
+void set_search_threads(int count)
+{
+    thread_count = count < 1 ? 1 : count > MAX_SEARCH_THREADS ? MAX_SEARCH_THREADS : count;
+}
+
+int search_threads() { return thread_count; }
+
+void start_helpers()
+{
+    if (thread_count == 1)
+        return;
+    save_position(root_position);
+    helpers_stop.store(false, std::memory_order_relaxed);
+    published = std::make_unique<PublishedNodes[]>(thread_count - 1);
+    helpers.reserve(thread_count - 1);
+    for (int helper = 1; helper < thread_count; helper++) {
+        // A system that will not start another thread leaves the search
+        // with the helpers it has.
+        try {
+            helpers.emplace_back(run_helper, helper);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+}
+
+uint64_t stop_helpers()
+{
+    helpers_stop.store(true, std::memory_order_relaxed);
+    for (std::thread& helper : helpers)
+        helper.join();
+    const uint64_t nodes = helper_nodes();
+    helpers.clear();
+    published.reset();
+    return nodes;
+}
+
+uint64_t helper_nodes()
+{
+    uint64_t nodes = 0;
+    for (size_t i = 0; i < helpers.size(); i++)
+        nodes += published[i].nodes.load(std::memory_order_relaxed);
+    return nodes;
+}
+
+bool is_helper_thread() { return own_published != nullptr; }
+
+bool helper_must_stop()
+{
+    own_published->nodes.store(node_count, std::memory_order_relaxed);
+    return helpers_stop.load(std::memory_order_relaxed) || stop_requested.load(std::memory_order_relaxed);
+}
