@@ -45,7 +45,7 @@ TEST(HashSize, EverySizeStoresProbesAndStartsClear)
         EXPECT_FALSE(probe_hash(slot, 0, -100, 100).hit);
         store_hash(slot, 3, 42, BOUND_EXACT, 12, 28);
         EXPECT_EQ(probe_hash(slot, 3, -100, 100).score, 42);
-        EXPECT_EQ(hash_table[hash_entries - 1].key, 0u);
+        EXPECT_EQ(read_entry(uint32_t(hash_entries - 1)).key, 0u);
     }
     // The default size is the engine's own static table again, cleared.
     EXPECT_EQ(hash_entries, DEFAULT_HASH_ENTRIES);

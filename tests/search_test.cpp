@@ -16,9 +16,9 @@ constexpr const char* MATED_FEN = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQK
 // White has a queen and nothing to take; Black has a bare king.
 constexpr const char* QUEEN_UP_FEN = "4k3/8/8/8/8/8/8/3QK3 w - - 0 1";
 
-const HashEntry& entry_here() { return hash_table[hash_slot(live_state.hash_key)]; }
+HashRecord entry_here() { return read_entry(hash_slot(live_state.hash_key)); }
 
-void forget_entry_here() { hash_table[hash_slot(live_state.hash_key)] = HashEntry{}; }
+void forget_entry_here() { write_entry(hash_slot(live_state.hash_key), HashRecord{}); }
 
 // Plays a move the way the driver does: ply back to 0 afterwards.
 void play(const char* text)
@@ -249,8 +249,8 @@ TEST_F(Search, FutilityPrunesNearTheLeavesAndReducesFurtherUp)
         forget_entry_here();
         if (*c.slot_move) {
             Move m = find_move(c.slot_move);
-            hash_table[hash_slot(live_state.hash_key)] =
-                HashEntry{live_state.hash_key ^ 1, 0, BOUND_EXACT, 0, m.from, m.to};
+            write_entry(hash_slot(live_state.hash_key),
+                        HashRecord{live_state.hash_key ^ 1, 0, BOUND_EXACT, 0, m.from, m.to});
         }
         node_count = 0;
         cut_count = 0;
@@ -315,7 +315,7 @@ TEST_F(Search, QuietCutoffStoresBetaAndBecomesKiller)
     std::memset(killer1, 0, sizeof killer1);
     std::memset(history, 0, sizeof history);
     EXPECT_EQ(search(2, -100, 100, false, false, NO_RECAPTURE), 100);
-    const HashEntry& e = entry_here();
+    const HashRecord e = entry_here();
     EXPECT_EQ(e.bound, BOUND_LOWER);
     EXPECT_EQ(e.score, 100);
     EXPECT_EQ(e.depth, 2);

@@ -14,7 +14,7 @@ constexpr uint64_t KEY_B = KEY_A ^ (uint64_t(1) << 40);
 class HashTable : public testing::Test {
 protected:
     static void SetUpTestSuite() { clear_hash(); }
-    void TearDown() override { hash_table[hash_slot(KEY_A)] = HashEntry{}; }
+    void TearDown() override { write_entry(hash_slot(KEY_A), HashRecord{}); }
 };
 
 TEST_F(HashTable, SlotIsTheLowBitsOfTheKey)
@@ -51,7 +51,7 @@ TEST_F(HashTable, ProbeReturnsWindowEdgesForBounds)
     live_state.hash_key = KEY_A;
     uint32_t slot = hash_slot(KEY_A);
     for (const ProbeCase& c : cases) {
-        hash_table[slot] = HashEntry{};
+        write_entry(slot, HashRecord{});
         store_hash(slot, 4, c.stored, c.bound, 20, 36);
         ProbeResult r = probe_hash(slot, c.probe_depth, -50, 50);
         EXPECT_EQ(r.hit, c.hit) << c.name;
@@ -94,13 +94,13 @@ TEST_F(HashTable, DepthPreferredReplacement)
     store_hash(slot, 5, 11, BOUND_EXACT, 1, 2);
     live_state.hash_key = KEY_B;
     store_hash(slot, 4, 22, BOUND_EXACT, 3, 4);  // shallower: refused
-    EXPECT_EQ(hash_table[slot].key, KEY_A);
-    EXPECT_EQ(hash_table[slot].score, 11);
+    EXPECT_EQ(read_entry(slot).key, KEY_A);
+    EXPECT_EQ(read_entry(slot).score, 11);
     store_hash(slot, 5, 33, BOUND_LOWER, 5, 6);  // equal depth: replaces
-    EXPECT_EQ(hash_table[slot].key, KEY_B);
-    EXPECT_EQ(hash_table[slot].score, 33);
-    EXPECT_EQ(hash_table[slot].bound, BOUND_LOWER);
-    EXPECT_EQ(hash_table[slot].from, 5);
+    EXPECT_EQ(read_entry(slot).key, KEY_B);
+    EXPECT_EQ(read_entry(slot).score, 33);
+    EXPECT_EQ(read_entry(slot).bound, BOUND_LOWER);
+    EXPECT_EQ(read_entry(slot).from, 5);
 }
 
 TEST_F(HashTable, ClearedTableNeverHits)
@@ -111,8 +111,8 @@ TEST_F(HashTable, ClearedTableNeverHits)
     clear_hash();
     EXPECT_FALSE(probe_hash(slot, 1, -10, 10).hit);
     EXPECT_EQ(hash_move(slot).from, 0);
-    EXPECT_EQ(hash_table[slot].depth, 0);
-    EXPECT_EQ(hash_table[slot].key, 0u);
+    EXPECT_EQ(read_entry(slot).depth, 0);
+    EXPECT_EQ(read_entry(slot).key, 0u);
 }
 
 }  // namespace
