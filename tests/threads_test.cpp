@@ -1,6 +1,7 @@
 // Threaded searches: the table that every thread reads and writes at once,
 // and the real binary searching on 2, 4 and 8 threads. What several threads
 // find varies from run to run, so these tests check rules, never counts.
+#include <atomic>
 #include <chrono>
 #include <sstream>
 #include <string>
@@ -33,8 +34,22 @@ struct HammerCount {
     long wrong = 0;
 };
 
-// Stores one key's record and looks the slot up as another key, over and
-// over, on the calling thread's own position.
+// Looks the slot up as key i: what it finds must be key i's record.
+void look_up(uint32_t slot, int i, HammerCount& count)
+{
+    live_state.hash_key = hammer_key(i);
+    const ProbeResult probe = probe_hash(slot, HAMMER_DEPTH, -1000, 1000);
+    if (probe.hit) {
+        count.hits++;
+        count.wrong += probe.score != hammer_score(i);
+    }
+    const SquarePair move = hash_move(slot);
+    if (move.from != 0 || move.to != 0)
+        count.wrong += move.from != hammer_from(i) || move.to != hammer_to(i);
+}
+
+// Stores one key's record, then looks the slot up as that key and as
+// another, over and over, on the calling thread's own position.
 HammerCount hammer(int thread, int rounds)
 {
     const uint32_t slot = hash_slot(HAMMER_BASE);
@@ -44,16 +59,8 @@ HammerCount hammer(int thread, int rounds)
         live_state.hash_key = hammer_key(stored);
         store_hash(slot, HAMMER_DEPTH, hammer_score(stored), BOUND_EXACT, hammer_from(stored),
                    hammer_to(stored));
-        const int probed = (thread + 3 * n + 1) % HAMMER_KEYS;
-        live_state.hash_key = hammer_key(probed);
-        const ProbeResult probe = probe_hash(slot, HAMMER_DEPTH, -1000, 1000);
-        if (probe.hit) {
-            count.hits++;
-            count.wrong += probe.score != hammer_score(probed);
-        }
-        const SquarePair move = hash_move(slot);
-        if (move.from != 0 || move.to != 0)
-            count.wrong += move.from != hammer_from(probed) || move.to != hammer_to(probed);
+        look_up(slot, stored, count);
+        look_up(slot, (thread + 3 * n + 1) % HAMMER_KEYS, count);
     }
     return count;
 }
@@ -65,8 +72,16 @@ TEST(ThreadedSearch, SharedTableNeverBelievesATornEntry)
     clear_hash();
     std::vector<HammerCount> counts(THREADS);
     std::vector<std::thread> threads;
-    for (int t = 0; t < THREADS; t++)
-        threads.emplace_back([t, &counts] { counts[t] = hammer(t, ROUNDS); });
+    // All start together, so that their stores and lookups interleave.
+    std::atomic<int> ready{0};
+    for (int t = 0; t < THREADS; t++) {
+        threads.emplace_back([t, &counts, &ready] {
+            ready++;
+            while (ready.load() < THREADS)
+                std::this_thread::yield();
+            counts[t] = hammer(t, ROUNDS);
+        });
+    }
     for (std::thread& thread : threads)
         thread.join();
     long hits = 0;
@@ -74,8 +89,8 @@ TEST(ThreadedSearch, SharedTableNeverBelievesATornEntry)
         EXPECT_EQ(count.wrong, 0);
         hits += count.hits;
     }
-    // Lookups by a key just stored elsewhere must find something at times,
-    // or the test proves nothing.
+    // A lookup right after its own store finds it unless another thread
+    // came between: without hits the test would prove nothing.
     EXPECT_GT(hits, 0);
     clear_hash();
 }
