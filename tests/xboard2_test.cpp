@@ -1,6 +1,7 @@
 // Protocol 2 as a GUI speaks it, through the real binary: what the engine
 // answers to each script, and how it behaves while it thinks.
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,6 +185,37 @@ TEST(Xboard2, NopostSilencesTheReports)
     std::vector<std::string> answers = answers_to("new\nforce\nnopost\nsd 3\ngo\n", &reports);
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(answers_match(answers, {"move *"})) << joined(answers);
+}
+
+// The table's rows keep moves of older lines past the end of a new one: a
+// report shows none of them. In each of these searches the table's line
+// runs on into a move of the wrong side or of a piece that is not there.
+TEST(Xboard2, ReportsShowOnlyMovesThatStand)
+{
+    const struct {
+        const char* fen;
+        int depth;
+    } cases[] = {
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 9},
+        {"8/8/3k4/8/2QK4/8/8/8 w - - 0 1", 7},
+        {"8/P7/8/8/8/8/6k1/4K3 w - - 0 1", 7},
+    };
+    init_tables();
+    for (const auto& c : cases) {
+        std::vector<std::string> reports;
+        answers_to(std::string("setboard ") + c.fen + "\nforce\nsd " + std::to_string(c.depth) + "\ngo\n",
+                   &reports);
+        ASSERT_FALSE(reports.empty()) << c.fen;
+        for (const std::string& report : reports) {
+            std::vector<std::string> moves;
+            std::istringstream words(report.substr(33));
+            for (std::string word; words >> word;)
+                moves.push_back(word);
+            EXPECT_FALSE(moves.empty()) << report;
+            EXPECT_TRUE(all_legal(c.fen, moves)) << c.fen << ": " << report;
+        }
+    }
+    set_fen(START_FEN);
 }
 
 // The same search with the default table and with "memory 64" asked for:
