@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "driver/clock.h"
 #include "engine_output.h"
@@ -314,6 +315,35 @@ TEST_F(Engine2, QuitEndsALongSearch)
     EXPECT_FALSE(wait_for(engine, "move ", 3000));
     EXPECT_EQ(stop_engine(engine), 0);
     EXPECT_LE(elapsed_ms_since(start), 3000);
+    engine.pid = -1;
+}
+
+// A move on the game's clock, a minute of it: the GUI that keeps that clock
+// is gone once the input ends, whether it ends before the search begins or
+// while it runs, and the engine leaves at once without the move.
+const char* MOVE_ON_THE_CLOCK = "new\nlevel 0 60 0\ntime 360000\notim 360000\nusermove e2e4\n";
+// A slow build may take a moment; the search would take a minute.
+constexpr long LEAVING_MS = 3000;
+
+TEST(Xboard2, EndOfInputEndsAMoveOnTheClock)
+{
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(answers_to(MOVE_ON_THE_CLOCK).empty());
+    EXPECT_LE(elapsed_ms_since(start), LEAVING_MS);
+}
+
+TEST_F(Engine2, EndOfInputDuringAMoveOnTheClockLeavesAtOnce)
+{
+    std::istringstream lines(MOVE_ON_THE_CLOCK);
+    for (std::string line; std::getline(lines, line);)
+        send_line(engine, line);
+    ASSERT_TRUE(wait_for(engine, " 5 ", 20000));
+    auto start = std::chrono::steady_clock::now();
+    close(engine.to_engine);
+    engine.to_engine = -1;
+    EXPECT_FALSE(wait_for(engine, "move ", LEAVING_MS));
+    EXPECT_EQ(stop_engine(engine), 0);
+    EXPECT_LE(elapsed_ms_since(start), LEAVING_MS);
     engine.pid = -1;
 }
 
