@@ -89,7 +89,8 @@ bool seen_before(const std::vector<uint64_t>& keys)
 const char* WANDERING_KNIGHTS = "1n2k3/8/8/8/8/8/8/4K1N1 w - - 0 1";
 
 // Plies of pieces wandering with no capture, no pawn move and no position
-// met twice, played: the fifty-move count grows and nothing repeats.
+// met twice, played as a game's moves: the fifty-move count grows and
+// nothing repeats.
 std::vector<Move> wander(int plies)
 {
     std::vector<Move> walk;
@@ -109,6 +110,7 @@ std::vector<Move> wander(int plies)
             }
             keys.push_back(hash_key);
             walk.push_back(list[i]);
+            ply = 0;
             moved = true;
         }
         if (!moved)
@@ -131,9 +133,11 @@ TEST(ShownLine, CutAfterTheHundredthReversiblePly)
         const std::vector<Move> walk = wander(c.played_before + LINE_PLIES);
         ASSERT_EQ(int(walk.size()), c.played_before + LINE_PLIES);
         set_up_position(WANDERING_KNIGHTS);
-        for (int i = 0; i < c.played_before; i++)
+        // Played as the game plays them: each is the root's move.
+        for (int i = 0; i < c.played_before; i++) {
             ASSERT_TRUE(make_move(walk[i], side_in_check(side_to_move)));
-        ply = 0;
+            ply = 0;
+        }
         ASSERT_EQ(int(reversible_plies), c.played_before);
         Move shown[MAX_PLY];
         EXPECT_EQ(shown_line(&walk[c.played_before], LINE_PLIES, shown), c.shown) << c.played_before;
