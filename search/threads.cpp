@@ -3,7 +3,9 @@
 // nothing behind to change the next one.
 #include "search/threads.h"
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -20,6 +22,14 @@ int thread_count = 1;
 SavedPosition root_position;
 
 std::atomic<bool> helpers_stop;
+
+// Helpers wait until the last one has been started: a helper that searched
+// at once would take the cores from the thread that starts the others, and
+// at a hundred helpers and more starting them would take longer than many
+// a search.
+std::mutex start_mutex;
+std::condition_variable start_signal;
+bool helpers_released;
 
 // What a helper tells the first thread: the nodes it has counted. Each on a
 // cache line of its own, so that one helper's count does not slow another.
@@ -49,11 +59,28 @@ void deepen_as_helper(int helper)
     }
 }
 
+void wait_for_release()
+{
+    std::unique_lock<std::mutex> lock(start_mutex);
+    start_signal.wait(lock, [] { return helpers_released; });
+}
+
+void release_helpers()
+{
+    {
+        std::lock_guard<std::mutex> lock(start_mutex);
+        helpers_released = true;
+    }
+    start_signal.notify_all();
+}
+
 void run_helper(int helper)
 {
     restore_position(root_position);
     own_published = &published[helper - 1];
-    if (take_eval_caches() && take_history_saves())
+    const bool ready = take_eval_caches() && take_history_saves();
+    wait_for_release();
+    if (ready)
         deepen_as_helper(helper);
     own_published->nodes.store(node_count, std::memory_order_relaxed);
     return_history_saves();
@@ -76,6 +103,7 @@ void start_helpers()
     save_position(root_position);
     helpers_stop.store(false, std::memory_order_relaxed);
     published = std::make_unique<PublishedNodes[]>(thread_count - 1);
+    helpers_released = false;
     helpers.reserve(thread_count - 1);
     for (int helper = 1; helper < thread_count; helper++) {
         // A system that will not start another thread leaves the search
@@ -86,6 +114,7 @@ void start_helpers()
             break;
         }
     }
+    release_helpers();
 }
 
 uint64_t stop_helpers()

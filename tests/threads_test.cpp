@@ -3,6 +3,7 @@
 // find varies from run to run, so these tests check rules, never counts.
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "engine_output.h"
 #include "engine_process.h"
 #include "position/position.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 namespace {
@@ -343,5 +345,97 @@ TEST_P(ThreadedXboard2, QuitEndsALongSearch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ThreadedXboard2, testing::Values(2, 4, 8));
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's shadow memory swells what the process holds.
+constexpr bool UNDER_SANITIZER = true;
+#else
+constexpr bool UNDER_SANITIZER = false;
+#endif
+
+constexpr long KB_PER_MB = 1024;
+
+// A field of /proc/PID/status in megabytes, or -1.
+long status_mb(int pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string word; status >> word;) {
+        if (word == field) {
+            long kilobytes = -1;
+            status >> kilobytes;
+            return kilobytes / KB_PER_MB;
+        }
+    }
+    return -1;
+}
+
+class ThreadMemory : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (UNDER_SANITIZER)
+            GTEST_SKIP() << "the memory is the sanitizer's";
+        ASSERT_TRUE(start_engine(engine));
+        send_line(engine, "uci");
+        ASSERT_FALSE(read_until(engine, "uciok", 5000).empty());
+        // The smallest table, so that what is resident is the threads'.
+        send_line(engine, "setoption name Hash value 1");
+    }
+    void TearDown() override
+    {
+        if (engine.pid > 0) {
+            send_line(engine, "quit");
+            EXPECT_EQ(stop_engine(engine), 0);
+        }
+    }
+    void search_on(int threads, const std::string& go)
+    {
+        send_line(engine, "setoption name Threads value " + std::to_string(threads));
+        send_line(engine, "position startpos moves d2d4 d7d5");
+        send_line(engine, go);
+        std::vector<std::string> lines = read_until(engine, "bestmove", 20000);
+        ASSERT_FALSE(lines.empty());
+        ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
+    }
+    EngineChild engine;
+};
+
+// The most threads the option allows: each thread's own state must stay
+// small, whatever the count, and all of it well under 2 GB.
+constexpr long MOST_THREADS_MB = 1024;
+
+TEST_F(ThreadMemory, TheMostThreadsFitInLittleMemory)
+{
+    // By the clock: on few cores the first thread shares them with the
+    // other 255, and a depth would take it long to reach.
+    search_on(MAX_SEARCH_THREADS, "go movetime 500");
+    const long peak = status_mb(engine.pid, "VmHWM:");
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, MOST_THREADS_MB);
+}
+
+// Helpers end with their search and hand their memory back: searches on
+// many threads, one after another, leave no more resident. What the system
+// keeps for threads it has seen (stacks, heaps) is there after the first
+// few; a helper's caches alone, kept, would add 1.4 MB a helper a search.
+constexpr long LARGEST_GROWTH_MB = 16;
+
+TEST_F(ThreadMemory, ChangingThreadsLeaksNothing)
+{
+    constexpr int SETTLING_SEARCHES = 5;
+    constexpr int MEASURED_SEARCHES = 25;
+    for (int i = 0; i < SETTLING_SEARCHES; i++) {
+        search_on(8, "go depth 3");
+        search_on(1, "go depth 3");
+    }
+    const long before = status_mb(engine.pid, "VmRSS:");
+    for (int i = 0; i < MEASURED_SEARCHES; i++) {
+        search_on(8, "go depth 3");
+        search_on(1, "go depth 3");
+    }
+    const long after = status_mb(engine.pid, "VmRSS:");
+    EXPECT_GT(before, 0);
+    EXPECT_LT(after - before, LARGEST_GROWTH_MB) << before << " MB, then " << after << " MB";
+}
 
 }  // namespace
