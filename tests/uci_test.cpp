@@ -404,6 +404,54 @@ TEST_F(UciSession, InfiniteWaitsForStopAfterASingleMove)
     EXPECT_EQ(lines.back(), "bestmove a8b8");
 }
 
+// GUIs stepping through a game send each position's "go" and "stop" in a
+// burst: a "stop" belongs to the search it follows, never to one before
+// it. The first search, by depth, lasts long enough for the whole burst to
+// be queued behind it; stdin stays open, so only the stops end the rest.
+TEST_F(UciSession, EachStopEndsTheSearchItFollows)
+{
+    std::string pairs;
+    for (int i = 0; i < 1000; i++)
+        pairs += "go infinite\nstop\n";
+    struct Burst {
+        const char* name;
+        std::string lines;
+        int answers;
+    };
+    const Burst bursts[] = {
+        {"two analyses", "go infinite\nstop\nposition startpos moves e2e4\ngo infinite\nstop\n", 3},
+        {"a thousand analyses", pairs, 1001},
+    };
+    for (const Burst& b : bursts) {
+        send_line(engine, "position startpos\ngo depth 9\n" + b.lines + "isready");
+        std::vector<std::string> answers;
+        bool ready = false;
+        bool first_search_deep = false;
+        // A search left running sends its counters every second: only a
+        // deadline ends the reading then.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (std::string line; (!ready || int(answers.size()) < b.answers) &&
+                               std::chrono::steady_clock::now() < deadline &&
+                               read_line(engine, line, 10000);) {
+            // The first search is not cut short by a stop sent for a later one.
+            if (answers.empty() && starts_with(line, "info depth 9 "))
+                first_search_deep = true;
+            if (starts_with(line, "bestmove"))
+                answers.push_back(line);
+            ready |= line == "readyok";
+        }
+        EXPECT_TRUE(first_search_deep) << b.name;
+        EXPECT_EQ(int(answers.size()), b.answers) << b.name;
+        EXPECT_TRUE(ready) << b.name;
+        // Nothing more comes: no search is left running.
+        send_line(engine, "isready");
+        std::vector<std::string> lines = read_until(engine, "readyok", 5000);
+        ASSERT_FALSE(lines.empty()) << b.name;
+        EXPECT_EQ(lines.back(), "readyok") << b.name;
+        EXPECT_EQ(count_starting(lines, "bestmove"), 0) << b.name;
+    }
+}
+
 TEST_F(UciSession, QuitDuringASearchEndsTheEngine)
 {
     send_line(engine, "position startpos");

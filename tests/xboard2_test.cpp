@@ -273,6 +273,29 @@ TEST_F(Engine2, MoveNowEndsALongSearch)
     ASSERT_TRUE(wait_for(engine, "pong 4", 2000));
 }
 
+// A "?" sent in a burst moves now in the search it follows, not in one
+// before it. The first search, by depth, lasts long enough for the burst
+// to be queued behind it; the two after it have a minute each, which only
+// their own "?" cuts short.
+TEST_F(Engine2, EachMoveNowEndsTheSearchItFollows)
+{
+    auto start = std::chrono::steady_clock::now();
+    send_line(engine, "new\nforce\nsd 9\ngo\nsd 99\nst 60\ngo\n?\ngo\n?\nping 5");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(wait_for(engine, "pong 5", 20000, &seen));
+    EXPECT_LE(elapsed_ms_since(start), 10000);
+    std::vector<std::string> moves;
+    bool first_search_deep = false;
+    for (const std::string& line : seen) {
+        if (line.rfind("move ", 0) == 0)
+            moves.push_back(line);
+        else if (moves.empty() && line.rfind(" 9 ", 0) == 0)
+            first_search_deep = true;
+    }
+    EXPECT_EQ(moves.size(), 3u);
+    EXPECT_TRUE(first_search_deep);
+}
+
 TEST_F(Engine2, QuitEndsALongSearch)
 {
     start_long_search(engine);
