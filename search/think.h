@@ -26,10 +26,11 @@ struct SearchLimits {
     // Analysis: neither a mate found nor a single legal move ends the
     // deepening; only the depth, the budget, the nodes or a stop do.
     bool infinite = false;
-    // Iterations the budget cannot cut short: however little time there
-    // is, the search finishes these (a stop or the node limit still ends
-    // them), so that it always has a searched move and score to give. A
-    // depth-1 iteration takes well under a millisecond.
+    // Iterations neither the budget nor a stop can cut short: however
+    // little time there is and however soon a stop comes, the search
+    // finishes these (the node limit still ends them), so that it always
+    // has a searched move and score to give. A depth-1 iteration takes well
+    // under a millisecond.
     int guaranteed_depth = 0;
 };
 

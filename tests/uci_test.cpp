@@ -452,6 +452,29 @@ TEST_F(UciSession, EachStopEndsTheSearchItFollows)
     }
 }
 
+// A GUI opens its analysis with a "go" and a "stop" at once; the answer is
+// still a move searched through, shown with its score: a line with a pv
+// and no score is one a GUI cannot read.
+TEST_F(UciSession, AStopAtOnceAnswersASearchedMoveWithAScore)
+{
+    for (const char* go : {"go movetime 3000", "go infinite", "go wtime 100000 btime 100000"}) {
+        send_line(engine, std::string("position startpos\n") + go + "\nstop");
+        std::vector<std::string> lines = read_until(engine, "bestmove", 5000);
+        ASSERT_FALSE(lines.empty()) << go;
+        ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << go;
+        const std::string best = words_of(lines.back())[1];
+        bool shown = false;
+        for (const std::string& line : lines) {
+            if (line.find(" pv ") == std::string::npos)
+                continue;
+            EXPECT_NE(line.find(" score "), std::string::npos) << go << ": " << line;
+            EXPECT_NE(field(line, "depth"), "0") << go << ": " << line;
+            shown |= field(line, "pv") == best;
+        }
+        EXPECT_TRUE(shown) << go << ": " << best;
+    }
+}
+
 TEST_F(UciSession, QuitDuringASearchEndsTheEngine)
 {
     send_line(engine, "position startpos");
