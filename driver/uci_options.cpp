@@ -9,6 +9,7 @@
 #include "driver/hash_size.h"
 #include "driver/output.h"
 #include "driver/uci.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 namespace {
@@ -122,6 +123,7 @@ void set_option(const std::vector<std::string>& words, size_t first)
 void new_uci_game()
 {
     clear_hash();
+    forget_earlier_searches();
     level_moves = 0;
     moves_left = 0;
 }

@@ -17,6 +17,7 @@
 #include "driver/xboard2.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 Xboard2Session session;
@@ -108,6 +109,7 @@ void new_game()
 {
     set_fen(START_FEN);
     clear_hash();
+    forget_earlier_searches();
     start_game_record();
     engine_side = session.analyzing ? NO_SIDE : BLACK;
     depth_limit = DEEPEST_ITERATION;

@@ -89,6 +89,11 @@ struct SearchListener {
 // The position is given back as it was found.
 Move think(const SearchLimits& limits, const SearchListener& listener);
 
+// A new game: the killer moves and history of earlier searches are
+// forgotten, so that the next search counts what a fresh engine's would.
+// The table is cleared on its own (clear_hash).
+void forget_earlier_searches();
+
 // Milliseconds since the current or last search began, read from the clock
 // now; a listener that wants the time reads it here.
 int search_elapsed_ms();

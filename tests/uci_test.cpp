@@ -288,6 +288,23 @@ TEST(Uci, BadInputIsRefusedWithAnInfoString)
     }
 }
 
+// After "ucinewgame" a search counts what a fresh engine counts, whatever
+// the searches before it left behind.
+TEST(Uci, ANewGameSearchesAsAFreshEngine)
+{
+    auto nodes_of_depth_8 = [](const std::string& before) {
+        EngineRun run = run_engine_with(session(before + "position startpos\ngo depth 8\n"));
+        std::vector<std::string> lines = lines_starting(run.output, "info depth 8 ");
+        return lines.empty() ? std::string() : field(lines.back(), "nodes");
+    };
+    const std::string fresh = nodes_of_depth_8("");
+    ASSERT_FALSE(fresh.empty());
+    for (const char* before : {"position startpos\ngo depth 8\nucinewgame\n",
+                               "position fen r3k2r/pp3ppp/2n5/3p4/3P4/2N5/PP3PPP/R3K2R w KQkq - 0 1\n"
+                               "go depth 9\nucinewgame\n"})
+        EXPECT_EQ(nodes_of_depth_8(before), fresh) << before;
+}
+
 // A refused position leaves none: a go then is refused too, rather than
 // searching a position the GUI never meant.
 TEST(Uci, ARefusedPositionLeavesNone)

@@ -188,6 +188,26 @@ TEST(Xboard2, NopostSilencesTheReports)
 
 // The same search with the default table and with "memory 64" asked for:
 // the same lines, node for node.
+// After "new" the engine searches as a fresh one does, whatever the
+// searches before it left behind.
+TEST(Xboard2, NewGameSearchesAsAFreshEngine)
+{
+    const std::string earlier = "new\nforce\nsd 8\ngo\n";
+    std::vector<std::string> fresh, earlier_alone, renewed;
+    answers_to("new\nforce\nsd 6\ngo\n", &fresh);
+    answers_to(earlier, &earlier_alone);
+    answers_to(earlier + "new\nforce\nsd 6\ngo\n", &renewed);
+    ASSERT_FALSE(fresh.empty());
+    ASSERT_GT(renewed.size(), earlier_alone.size());
+    renewed.erase(renewed.begin(), renewed.begin() + long(earlier_alone.size()));
+    auto without_time = [](std::vector<std::string> lines) {
+        for (std::string& line : lines)
+            line.replace(15, 9, "");
+        return lines;
+    };
+    EXPECT_EQ(without_time(renewed), without_time(fresh));
+}
+
 TEST(Xboard2, MemoryOfTheDefaultSizeChangesNoNodeCount)
 {
     std::vector<std::string> plain, asked;
