@@ -15,6 +15,7 @@
 #include "engine_process.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "reachable_fens.h"
 
 namespace {
 
@@ -303,6 +304,27 @@ TEST(Uci, ANewGameSearchesAsAFreshEngine)
                                "position fen r3k2r/pp3ppp/2n5/3p4/3P4/2N5/PP3PPP/R3K2R w KQkq - 0 1\n"
                                "go depth 9\nucinewgame\n"})
         EXPECT_EQ(nodes_of_depth_8(before), fresh) << before;
+}
+
+TEST(Uci, PositionsNoGameCanReachAreRefusedOrMended)
+{
+    for (const ReachableFen& c : REACHABLE_FENS) {
+        std::string lines = std::string("position fen ") + c.fen + "\ngo depth 1\n";
+        if (c.en_passant)
+            lines += std::string("position fen ") + c.fen + " moves " + c.en_passant + "\ngo depth 1\n";
+        EngineRun run = run_engine_with(session(lines));
+        std::vector<std::string> answers = lines_starting(run.output, "bestmove");
+        ASSERT_EQ(answers.size(), c.en_passant ? 2u : 1u) << c.name << ":\n" << run.output;
+        EXPECT_EQ(answers[0] != "bestmove 0000", c.taken) << c.name << ":\n" << run.output;
+        const size_t refusals = (c.taken ? 0 : 1) + (c.en_passant && c.ep_dropped ? 1 : 0);
+        EXPECT_EQ(lines_starting(run.output, "info string refused position: ").size(), refusals) << c.name;
+        const size_t drops = lines_starting(run.output, "info string dropped the en-passant square ").size();
+        EXPECT_EQ(drops, c.ep_dropped ? answers.size() : 0u) << c.name << ":\n" << run.output;
+        // The capture is legal exactly when the square stood.
+        if (c.en_passant) {
+            EXPECT_EQ(answers[1] != "bestmove 0000", !c.ep_dropped) << c.name << ":\n" << run.output;
+        }
+    }
 }
 
 // A refused position leaves none: a go then is refused too, rather than

@@ -11,6 +11,7 @@
 #include "engine_output.h"
 #include "engine_process.h"
 #include "position/position.h"
+#include "reachable_fens.h"
 
 namespace {
 
@@ -188,6 +189,25 @@ TEST(Xboard2, NopostSilencesTheReports)
 
 // The same search with the default table and with "memory 64" asked for:
 // the same lines, node for node.
+// The positions no game can reach, through setboard: refused positions get the
+// error, and an en-passant square no pawn can have made is dropped without
+// a word.
+TEST(Xboard2, PositionsNoGameCanReachAreRefusedOrMended)
+{
+    for (const ReachableFen& c : REACHABLE_FENS) {
+        std::string script = std::string("force\nsetboard ") + c.fen + "\n";
+        if (c.en_passant)
+            script += std::string("usermove ") + c.en_passant + "\n";
+        std::vector<std::string> expected;
+        if (!c.taken)
+            expected.push_back("tellusererror Illegal position");
+        if (c.en_passant && c.ep_dropped)
+            expected.push_back(std::string("Illegal move: ") + c.en_passant);
+        expected.push_back("pong 1");
+        EXPECT_EQ(answers_to(script + "ping 1\n"), expected) << c.name;
+    }
+}
+
 // After "new" the engine searches as a fresh one does, whatever the
 // searches before it left behind.
 TEST(Xboard2, NewGameSearchesAsAFreshEngine)
