@@ -5,6 +5,7 @@
 #include "driver/report.h"
 
 #include "driver/output.h"
+#include "driver/shown_line.h"
 
 // At most this many moves of the line are shown.
 constexpr int SHOWN_PV_MOVES = 9;
@@ -35,10 +36,10 @@ void print_thinking(const RootReport& report)
 std::string thinking_line(const RootReport& report)
 {
     std::string line = report_header_text(report.depth, report.score, report.elapsed_ms / 10, report.nodes);
-    for (int i = 0; i < shown_moves(report); i++) {
-        const Move& move = report.pv[i];
-        line += move_text(move.from, move.to, move.flags) + " ";
-    }
+    Move shown[SHOWN_PV_MOVES];
+    const int length = shown_line(report.pv, shown_moves(report), shown);
+    for (int i = 0; i < length; i++)
+        line += move_text(shown[i].from, shown[i].to, shown[i].flags) + " ";
     return line;
 }
 
