@@ -124,6 +124,7 @@ void set_option(const std::vector<std::string>& words, size_t first)
 void new_uci_game()
 {
     clear_hash();
+    forget_earlier_searches();
     level_moves = 0;
     moves_left = 0;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "driver/input.h"
 #include "search/think.h"
 
 struct Xboard2Session {
@@ -47,7 +48,8 @@ void search_if_due();
 
 // The reader thread's first look at a line (see driver/input.h): what
 // cannot wait for the end of a search acts at once.
-bool xboard2_urgent(const std::string& line, bool searching);
+bool xboard2_urgent(const std::string& line, LineTurn turn);
+bool xboard2_may_start_search(const std::string& line);
 void xboard2_input_ended(bool searching);
 
 // A line's first word, up to a blank or a tab.

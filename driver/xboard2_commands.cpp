@@ -10,6 +10,7 @@
 
 #include "driver/clock.h"
 #include "driver/driver.h"
+#include "driver/game_fen.h"
 #include "driver/game_record.h"
 #include "driver/hash_size.h"
 #include "driver/move_limits.h"
@@ -17,6 +18,7 @@
 #include "driver/xboard2.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 Xboard2Session session;
@@ -108,6 +110,7 @@ void new_game()
 {
     set_fen(START_FEN);
     clear_hash();
+    forget_earlier_searches();
     start_game_record();
     engine_side = session.analyzing ? NO_SIDE : BLACK;
     depth_limit = DEEPEST_ITERATION;
@@ -117,14 +120,14 @@ void new_game()
 
 // A position the engine cannot play from is refused, and the old one kept
 // whole: the GUI is told, and its moves are refused until it sets up
-// another.
+// another. An en-passant square no pawn can have made is dropped without a
+// word, as engines of this protocol do: the position is what the GUI meant.
 void set_board(const std::string& fen)
 {
     static SavedPosition before;
     save_position(before);
     const int side = engine_side;
-    const bool readable = set_fen(fen.c_str()) == 0;
-    if (!readable || !position_is_playable()) {
+    if (!set_up_game_fen(fen).taken) {
         restore_position(before);
         session.position_refused = true;
         send_line("tellusererror Illegal position");

@@ -142,15 +142,19 @@ void search_if_due()
     }
 }
 
-bool xboard2_urgent(const std::string& line, bool searching)
+bool xboard2_urgent(const std::string& line, LineTurn turn)
 {
-    if (!searching)
+    if (turn == LineTurn::IDLE)
         return false;
     if (first_word_is(line, "quit")) {
         quit_arrived.store(true, std::memory_order_relaxed);
         request_stop();
         return false;
     }
+    // The line waits for a search it may bring about; what it asks of a
+    // search is asked of that one.
+    if (turn == LineTurn::LATER)
+        return false;
     if (!analysis_running) {
         // Move now; every other line waits for the move.
         if (first_word_is(line, "?")) {
@@ -172,6 +176,18 @@ bool xboard2_urgent(const std::string& line, bool searching)
     if (disturbs_analysis(line))
         request_stop();
     return false;
+}
+
+// Lines that leave the position and the engine's side as they are, and
+// lines for the running search; the rest may set the engine thinking.
+constexpr const char* SEARCHLESS_WORDS[] = {"?", ".", "ping", "quit", "force", "result", "exit"};
+
+bool xboard2_may_start_search(const std::string& line)
+{
+    for (const char* word : SEARCHLESS_WORDS)
+        if (first_word_is(line, word))
+            return false;
+    return disturbs_analysis(line);
 }
 
 // The GUI is gone, or a script has ended. A move the search is stopped

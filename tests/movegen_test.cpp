@@ -125,8 +125,7 @@ testing::AssertionResult same_position(const PositionCopy& a, const PositionCopy
     for (int c = 0; c < 2; c++) {
         if (s.piece_count[c] != t.piece_count[c] || s.king_square[c] != t.king_square[c] ||
             s.material[c] != t.material[c])
-            return testing::AssertionFailure()
-                   << "counts, kings or live_state.material of side " << c << " differ";
+            return testing::AssertionFailure() << "counts, kings or material of side " << c << " differ";
     }
     if (s.hash_key != t.hash_key)
         return testing::AssertionFailure() << "keys differ";
@@ -176,8 +175,8 @@ testing::AssertionResult lists_agree_with_cells()
             sum += piece_value[board[sq].kind];
         }
         if (sum != live_state.material[c])
-            return testing::AssertionFailure() << "live_state.material of side " << c << " is "
-                                               << live_state.material[c] << ", pieces sum to " << sum;
+            return testing::AssertionFailure() << "material of side " << c << " is " << live_state.material[c]
+                                               << ", pieces sum to " << sum;
         if (board[live_state.king_square[c]].kind != KING || board[live_state.king_square[c]].color != c)
             return testing::AssertionFailure() << "king square of side " << c << " holds no king";
     }
