@@ -10,9 +10,12 @@
 // bottom) and king_end_table (by square) are constants of position/square_tables.h.
 
 int bishop_mobility(int sq);
-// Every search thread evaluates with caches of its own: the first thread's
-// are static, any other takes fresh ones before it evaluates (false when
-// there is no memory for them) and returns them when it is done.
-bool take_eval_caches();
-void return_eval_caches();
+// Every search thread evaluates with caches of its own. The first thread's
+// are static; another thread is given a block of them to use before it
+// evaluates, made (null when there is no memory for it) and deleted by the
+// one that starts the threads. What a block remembers stays right from one
+// search to the next.
+void* new_eval_caches();
+void delete_eval_caches(void* caches);
+void use_eval_caches(void* caches);
 int evaluate();

@@ -227,9 +227,9 @@ constexpr int PAWN_ENTRY_BITS = 14;
 
 constexpr uint32_t PAWN_ENTRIES = 1u << PAWN_ENTRY_BITS;
 
-// The first thread's entries are static; every other search thread takes
-// entries of its own (take_eval_caches), so that a thread's stack keeps
-// room beside them.
+// The first thread's entries are static; every other search thread is given
+// entries of its own (use_eval_caches), so that a thread's stack keeps room
+// beside them.
 PawnEntry first_pawn_entries[PAWN_ENTRIES];
 thread_local PawnEntry* pawn_entries = first_pawn_entries;
 
@@ -327,24 +327,23 @@ thread_local RememberedScore* remembered_scores = first_remembered_scores;
 
 }  // namespace
 
-// Zeroed memory is an empty cache: no pawns at all, and no key remembered.
-bool take_eval_caches()
+// A thread's caches are one block: its pawn entries, then its remembered
+// scores. Zeroed memory is an empty cache: no pawns at all, and no key
+// remembered.
+constexpr size_t PAWN_ENTRIES_SIZE = sizeof(PawnEntry) * PAWN_ENTRIES;
+static_assert(PAWN_ENTRIES_SIZE % alignof(RememberedScore) == 0, "the scores follow the entries aligned");
+
+void* new_eval_caches()
 {
-    pawn_entries = static_cast<PawnEntry*>(std::calloc(PAWN_ENTRIES, sizeof(PawnEntry)));
-    remembered_scores =
-        static_cast<RememberedScore*>(std::calloc(REMEMBERED_SCORES, sizeof(RememberedScore)));
-    if (pawn_entries != nullptr && remembered_scores != nullptr)
-        return true;
-    return_eval_caches();
-    return false;
+    return std::calloc(1, PAWN_ENTRIES_SIZE + sizeof(RememberedScore) * REMEMBERED_SCORES);
 }
 
-void return_eval_caches()
+void delete_eval_caches(void* caches) { std::free(caches); }
+
+void use_eval_caches(void* caches)
 {
-    std::free(pawn_entries);
-    std::free(remembered_scores);
-    pawn_entries = nullptr;
-    remembered_scores = nullptr;
+    pawn_entries = static_cast<PawnEntry*>(caches);
+    remembered_scores = reinterpret_cast<RememberedScore*>(static_cast<char*>(caches) + PAWN_ENTRIES_SIZE);
 }
 
 int bishop_mobility(int sq) { return MOBILITY_PER_SQUARE * free_diagonal_squares(bit_index(sq)); }

@@ -163,8 +163,8 @@ struct HistorySave {
 
 constexpr int MOST_SAVES = MAX_PLY * PAIRS_A_WATCH_CAN_SAVE;
 
-// The first thread's saves are static; another search thread takes its own
-// (take_history_saves): few of them are ever used, and untouched memory
+// The first thread's saves are static; another search thread is given its
+// own (use_history_saves): few of them are ever used, and untouched memory
 // from the system costs nothing.
 HistorySave first_history_saves[MOST_SAVES];
 thread_local HistorySave* history_saves = first_history_saves;
@@ -185,17 +185,11 @@ void save_before_change(int pair, int32_t count)
 
 }  // namespace
 
-bool take_history_saves()
-{
-    history_saves = static_cast<HistorySave*>(std::calloc(MOST_SAVES, sizeof(HistorySave)));
-    return history_saves != nullptr;
-}
+void* new_history_saves() { return std::calloc(MOST_SAVES, sizeof(HistorySave)); }
 
-void return_history_saves()
-{
-    std::free(history_saves);
-    history_saves = nullptr;
-}
+void delete_history_saves(void* saves) { std::free(saves); }
+
+void use_history_saves(void* saves) { history_saves = static_cast<HistorySave*>(saves); }
 
 void begin_history_watch()
 {

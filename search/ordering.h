@@ -39,10 +39,13 @@ void begin_history_watch();
 void swap_watched_history();
 void end_history_watch();
 void reset_history_watch();
-// The watches' store for a search thread other than the first: taken before
-// it searches (false when there is no memory for it), returned after.
-bool take_history_saves();
-void return_history_saves();
+// The watches' store of a search thread other than the first, made (null
+// when there is no memory for it) and deleted by the one that starts the
+// threads, and given to the thread before it searches. A watch reads only
+// the saves it made, so a store may serve one search after another.
+void* new_history_saves();
+void delete_history_saves(void* saves);
+void use_history_saves(void* saves);
 
 // The low half of a key holds 0xFFFF less the move's place, so that among
 // equal scores the move listed first has the larger key.

@@ -1,6 +1,9 @@
 // Helpers are started for each search and ended with it: a search is long
 // beside starting a thread, and a helper that ends with its search leaves
-// nothing behind to change the next one.
+// nothing behind but its caches, which are right for any search. Those are
+// kept by this thread, one set for each helper, from one search to the next
+// and until the thread count falls: memory that threads took and handed back
+// in turn would stay with the system's per-thread heaps.
 #include "search/threads.h"
 
 #include <condition_variable>
@@ -40,6 +43,42 @@ struct alignas(64) PublishedNodes {
 std::unique_ptr<PublishedNodes[]> published;
 std::vector<std::thread> helpers;
 
+// What a helper searches with beside its thread-local state.
+struct HelperMemory {
+    void* eval_caches;
+    void* history_saves;
+};
+std::vector<HelperMemory> helper_memory;
+
+void delete_memory(const HelperMemory& memory)
+{
+    delete_eval_caches(memory.eval_caches);
+    delete_history_saves(memory.history_saves);
+}
+
+// Memory for count helpers, made as far as the system gives it; returns the
+// helpers there is memory for.
+int make_helper_memory(int count)
+{
+    while (int(helper_memory.size()) < count) {
+        const HelperMemory memory{new_eval_caches(), new_history_saves()};
+        if (memory.eval_caches == nullptr || memory.history_saves == nullptr) {
+            delete_memory(memory);
+            break;
+        }
+        helper_memory.push_back(memory);
+    }
+    return int(helper_memory.size()) < count ? int(helper_memory.size()) : count;
+}
+
+void drop_helper_memory(int kept)
+{
+    while (int(helper_memory.size()) > kept) {
+        delete_memory(helper_memory.back());
+        helper_memory.pop_back();
+    }
+}
+
 thread_local PublishedNodes* own_published = nullptr;
 
 // Odd helpers search one ply deeper than the iteration they are on: they
@@ -78,13 +117,11 @@ void run_helper(int helper)
 {
     restore_position(root_position);
     own_published = &published[helper - 1];
-    const bool ready = take_eval_caches() && take_history_saves();
+    use_eval_caches(helper_memory[size_t(helper - 1)].eval_caches);
+    use_history_saves(helper_memory[size_t(helper - 1)].history_saves);
     wait_for_release();
-    if (ready)
-        deepen_as_helper(helper);
+    deepen_as_helper(helper);
     own_published->nodes.store(node_count, std::memory_order_relaxed);
-    return_history_saves();
-    return_eval_caches();
 }
 
 }  // namespace
@@ -92,6 +129,7 @@ void run_helper(int helper)
 void set_search_threads(int count)
 {
     thread_count = count < 1 ? 1 : count > MAX_SEARCH_THREADS ? MAX_SEARCH_THREADS : count;
+    drop_helper_memory(thread_count - 1);
 }
 
 int search_threads() { return thread_count; }
@@ -100,12 +138,13 @@ void start_helpers()
 {
     if (thread_count == 1)
         return;
+    const int helper_count = make_helper_memory(thread_count - 1);
     save_position(root_position);
     helpers_stop.store(false, std::memory_order_relaxed);
-    published = std::make_unique<PublishedNodes[]>(thread_count - 1);
+    published = std::make_unique<PublishedNodes[]>(size_t(helper_count));
     helpers_released = false;
-    helpers.reserve(thread_count - 1);
-    for (int helper = 1; helper < thread_count; helper++) {
+    helpers.reserve(size_t(helper_count));
+    for (int helper = 1; helper <= helper_count; helper++) {
         // A system that will not start another thread leaves the search
         // with the helpers it has.
         try {
