@@ -48,34 +48,44 @@ struct HelperMemory {
     void* eval_caches;
     void* history_saves;
 };
-std::vector<HelperMemory> helper_memory;
-
 void delete_memory(const HelperMemory& memory)
 {
     delete_eval_caches(memory.eval_caches);
     delete_history_saves(memory.history_saves);
 }
 
+// Handed back at the end of the program too, so that a leak checker finds
+// nothing left.
+struct HelperMemoryStore {
+    std::vector<HelperMemory> sets;
+    ~HelperMemoryStore()
+    {
+        for (const HelperMemory& memory : sets)
+            delete_memory(memory);
+    }
+};
+HelperMemoryStore helper_memory;
+
 // Memory for count helpers, made as far as the system gives it; returns the
 // helpers there is memory for.
 int make_helper_memory(int count)
 {
-    while (int(helper_memory.size()) < count) {
+    while (int(helper_memory.sets.size()) < count) {
         const HelperMemory memory{new_eval_caches(), new_history_saves()};
         if (memory.eval_caches == nullptr || memory.history_saves == nullptr) {
             delete_memory(memory);
             break;
         }
-        helper_memory.push_back(memory);
+        helper_memory.sets.push_back(memory);
     }
-    return int(helper_memory.size()) < count ? int(helper_memory.size()) : count;
+    return int(helper_memory.sets.size()) < count ? int(helper_memory.sets.size()) : count;
 }
 
 void drop_helper_memory(int kept)
 {
-    while (int(helper_memory.size()) > kept) {
-        delete_memory(helper_memory.back());
-        helper_memory.pop_back();
+    while (int(helper_memory.sets.size()) > kept) {
+        delete_memory(helper_memory.sets.back());
+        helper_memory.sets.pop_back();
     }
 }
 
@@ -117,8 +127,8 @@ void run_helper(int helper)
 {
     restore_position(root_position);
     own_published = &published[helper - 1];
-    use_eval_caches(helper_memory[size_t(helper - 1)].eval_caches);
-    use_history_saves(helper_memory[size_t(helper - 1)].history_saves);
+    use_eval_caches(helper_memory.sets[size_t(helper - 1)].eval_caches);
+    use_history_saves(helper_memory.sets[size_t(helper - 1)].history_saves);
     wait_for_release();
     deepen_as_helper(helper);
     own_published->nodes.store(node_count, std::memory_order_relaxed);
