@@ -1,18 +1,14 @@
 // The command reader of the xboard protocol as the engine has always
 // spoken it: each line is a command known by its first characters, or a
 // move.
-#include <cerrno>
-#include <climits>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "driver/clock.h"
 #include "driver/driver.h"
-#include "driver/move_limits.h"
 #include "driver/output.h"
 #include "driver/protocols.h"
+#include "driver/session.h"
+#include "driver/text.h"
 #include "position/position.h"
 #include "search/tt.h"
 
@@ -44,31 +40,12 @@ bool is_ignored_command(const char* line)
     return false;
 }
 
-// sscanf leaves a number out of its type's range undefined; strtod and
-// strtoll read the same number text and say so. Both skip the blanks that
-// the format's blank skips.
-bool number_overflows_double(const char* text)
-{
-    errno = 0;
-    double value = std::strtod(text, nullptr);
-    return errno == ERANGE && std::isinf(value);
-}
-
-bool number_overflows_int(const char* text)
-{
-    errno = 0;
-    long long value = std::strtoll(text, nullptr, 10);
-    return errno == ERANGE || value < INT_MIN || value > INT_MAX;
-}
-
 // "protover N" with N of 2 or more: the GUI speaks protocol 2 and waits for
 // the engine's features. An older or unreadable version changes nothing.
 bool asks_for_protocol_2(const char* line)
 {
     int version;
-    if (number_overflows_int(line + std::strlen("protover")))
-        return false;
-    if (std::sscanf(line, "protover %d", &version) != 1 || version < 2)
+    if (!read_leading_int(line + std::strlen("protover"), version) || version < 2)
         return false;
     protocol_version = version;
     return true;
@@ -87,44 +64,22 @@ void start_new_game()
     set_fen(START_FEN);
     clear_hash();
     engine_side = BLACK;
-    depth_limit = DEEPEST_ITERATION;
+    session.time_control.depth_limit = DEEPEST_ITERATION;
 }
 
 }  // namespace
 
 bool read_time(const char* line)
 {
-    double centiseconds;
-    if (number_overflows_double(line + std::strlen("time")))
-        return false;
-    if (std::sscanf(line, "time %lf", &centiseconds) != 1)
-        return false;
-    // A clock that is not a finite number would never run out, or run out
-    // at random.
-    double clock = centiseconds * 10;
-    if (!std::isfinite(clock))
-        return false;
-    clock_ms = clock;
-    clock_given = true;
-    return true;
+    return read_xboard_clock(session.time_control, line + std::strlen("time"));
 }
 
 bool read_level(const char* line)
 {
     int moves;
-    if (number_overflows_int(line + std::strlen("level")))
+    if (!read_leading_int(line + std::strlen("level"), moves))
         return false;
-    if (std::sscanf(line, "level %d", &moves) != 1)
-        return false;
-    moves_left = moves;
-    if (moves_left <= 0) {
-        moves_left = 40;
-        level_moves = 0;
-    } else {
-        level_moves = moves_left;
-    }
-    // A control by the clock ends a fixed time per move.
-    fixed_move_ms = NO_BUDGET;
+    set_level(session.time_control, moves);
     return true;
 }
 
@@ -147,9 +102,9 @@ LineOutcome handle_line(const char* line)
     else if (starts_with(line, "level"))
         read_level(line);
     else if (is_word(line, "st"))
-        set_fixed_move_time(line + std::strlen("st"));
+        read_fixed_move_time(session.time_control, line + std::strlen("st"));
     else if (is_word(line, "sd"))
-        set_depth_limit(line + std::strlen("sd"));
+        read_depth_limit(session.time_control, line + std::strlen("sd"));
     else if (is_word(line, "protover") && asks_for_protocol_2(line))
         return LineOutcome::SPEAK_PROTOCOL_2;
     else if (!is_ignored_command(line) && enter_move(line))

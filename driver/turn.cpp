@@ -1,9 +1,9 @@
 // The engine's turn: search, then play and announce the move, or announce
 // the end of the game when there is none.
 #include "driver/driver.h"
-#include "driver/move_limits.h"
 #include "driver/output.h"
 #include "driver/report.h"
+#include "driver/session.h"
 #include "movegen/movegen.h"
 #include "search/think.h"
 
@@ -30,7 +30,7 @@ void announce_result(bool in_check)
 
 void engine_turn()
 {
-    Move best = think(next_move_limits(), xboard_listener());
+    Move best = think(limits_for_engine_move(), xboard_listener());
     bool in_check = side_in_check(side_to_move);
     Move played;
     if (play_listed_move(best.from, best.to, best.flags & PROMO_FLAGS, &played)) {

@@ -6,10 +6,10 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "driver/clock.h"
 #include "driver/input.h"
 #include "driver/output.h"
 #include "driver/protocols.h"
+#include "driver/session.h"
 #include "driver/uci.h"
 
 namespace {
@@ -39,7 +39,8 @@ void wait_for_stop()
     stop_signal.wait(lock, [] { return stop_requested.load(std::memory_order_relaxed); });
 }
 
-std::string first_word(const std::string& line)
+// UCI's first word comes after any blanks.
+std::string command_word(const std::string& line)
 {
     std::vector<std::string> words = split_words(line);
     return words.empty() ? std::string() : words[0];
@@ -50,7 +51,7 @@ bool answer_during_search(const std::string& line, bool searching)
 {
     if (!searching)
         return false;
-    const std::string word = first_word(line);
+    const std::string word = command_word(line);
     if (word == "isready") {
         send_line("readyok");
     } else if (word == "stop") {
@@ -102,7 +103,7 @@ void search_while_listening()
 int run_uci()
 {
     start_uci_session();
-    move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
+    session.time_control.move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
     send_uci_identity();
     start_input(InputHooks{answer_during_search, input_ended});
     InputLine line;

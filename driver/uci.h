@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/text.h"
 #include "search/think.h"
 
 enum class UciOutcome { READ_NEXT, SEARCH, QUIT };
@@ -47,13 +48,6 @@ void send_info_string(const std::string& text);
 // A piece of what the GUI sent, cut short and with control characters
 // replaced, for quoting in an "info string".
 std::string quoted(const std::string& text);
-
-// The words of a line, split at blanks, tabs and carriage returns.
-std::vector<std::string> split_words(const std::string& line);
-
-// Whether text is a whole number from min to max, and which.
-bool read_number(const std::string& text, long long min, long long max, long long& value);
-bool read_count(const std::string& text, uint64_t& value);
 
 // The parts of uci_line, one per command.
 void set_up_position(const std::vector<std::string>& words, size_t first);

@@ -4,10 +4,10 @@
 // GUI that finds none never asks it to.
 #include <cctype>
 
-#include "driver/clock.h"
 #include "driver/driver.h"
 #include "driver/hash_size.h"
 #include "driver/output.h"
+#include "driver/session.h"
 #include "driver/uci.h"
 #include "search/tt.h"
 
@@ -74,7 +74,7 @@ void set_move_overhead(const std::string& value)
 {
     int overhead;
     if (read_spin("Move Overhead", value, 0, MAX_MOVE_OVERHEAD_MS, overhead))
-        move_overhead_ms = overhead;
+        session.time_control.move_overhead_ms = overhead;
 }
 
 }  // namespace
@@ -82,7 +82,7 @@ void set_move_overhead(const std::string& value)
 void send_uci_identity()
 {
     if (default_move_overhead_ms < 0)
-        default_move_overhead_ms = move_overhead_ms;
+        default_move_overhead_ms = session.time_control.move_overhead_ms;
     send_line(std::string("id name Ostrel ") + VERSION_TEXT);
     send_line("id author the Ostrel developers");
     send_line(spin_line("Hash", DEFAULT_HASH_MB, MIN_HASH_MB, MAX_HASH_MB));
@@ -122,6 +122,5 @@ void set_option(const std::vector<std::string>& words, size_t first)
 void new_uci_game()
 {
     clear_hash();
-    level_moves = 0;
-    moves_left = 0;
+    restart_move_count(session.time_control);
 }

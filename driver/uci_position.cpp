@@ -2,9 +2,8 @@
 // searches. A command that cannot be carried out in full leaves no
 // position at all, so that no "go" searches a position the GUI never
 // meant; the board itself goes back to what it was.
-#include <cstring>
-
 #include "driver/driver.h"
+#include "driver/text.h"
 #include "driver/uci.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -81,15 +80,11 @@ bool set_up_fen(const std::vector<std::string>& words, size_t first, size_t end,
     return true;
 }
 
-bool is_square_text(char file, char rank) { return file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8'; }
-
+// A NUL byte where the promotion letter stands has always read as no
+// letter: the move is played from the text up to it.
 bool is_move_text(const std::string& text)
 {
-    if (text.size() != 4 && text.size() != 5)
-        return false;
-    if (!is_square_text(text[0], text[1]) || !is_square_text(text[2], text[3]))
-        return false;
-    return text.size() == 4 || std::strchr("qrbn", text[4]) != nullptr;
+    return looks_like_move(text) || (text.size() == 5 && text[4] == '\0' && begins_with_squares(text));
 }
 
 // A pawn's step to the last rank must say what it becomes.

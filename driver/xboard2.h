@@ -31,7 +31,7 @@ struct Xboard2Session {
     }
 };
 
-extern Xboard2Session session;
+extern Xboard2Session xboard2;
 
 // The features, sent on "protover N", with the session at its start.
 void start_xboard2_session();
@@ -50,8 +50,6 @@ void search_if_due();
 bool xboard2_urgent(const std::string& line, bool searching);
 void xboard2_input_ended(bool searching);
 
-// A line's first word, up to a blank or a tab.
-std::string first_word(const std::string& line);
 // "Error (KIND): LINE", the line as it may be shown back.
 void report_error(const char* kind, const std::string& line);
 // The answer to "ping N": "pong N".

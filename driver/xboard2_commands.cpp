@@ -2,24 +2,22 @@
 // protocol 1, every line gets an answer when it cannot be carried out: a
 // GUI shows the user "Illegal move" or "Error", where silence would leave
 // it waiting or out of step.
-#include <cerrno>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
-#include "driver/clock.h"
 #include "driver/driver.h"
 #include "driver/game_record.h"
 #include "driver/hash_size.h"
-#include "driver/move_limits.h"
 #include "driver/output.h"
+#include "driver/session.h"
+#include "driver/text.h"
 #include "driver/xboard2.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/tt.h"
 
-Xboard2Session session;
+Xboard2Session xboard2;
 
 namespace {
 
@@ -27,43 +25,18 @@ constexpr const char* OVERHEAD_OPTION = "Move Overhead";
 constexpr double MS_PER_SECOND = 1000;
 // An increment of a day a move is as good as no clock.
 constexpr double LONGEST_INCREMENT_S = 24 * 60 * 60;
-// An echo of the GUI's text is cut here: enough to tell which line it was.
-constexpr size_t LONGEST_ECHO = 200;
-
-// The GUI's text as it may be shown back: no control characters that could
-// break the line, and no megabyte of it.
-std::string echo(const std::string& text)
-{
-    std::string shown = text.substr(0, LONGEST_ECHO);
-    for (char& c : shown)
-        if ((unsigned char)c < 0x20 || c == 0x7f)
-            c = '?';
-    return shown;
-}
 
 void illegal_move(const std::string& move) { send_line("Illegal move: " + echo(move)); }
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trimmed(const std::string& text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && is_blank(text[begin]))
-        begin++;
-    while (end > begin && is_blank(text[end - 1]))
-        end--;
-    return text.substr(begin, end - begin);
-}
 
 // A whole number and nothing else; false when there is none or it does not
 // fit an int.
 bool read_int(const std::string& text, int& value)
 {
-    const char* begin = text.c_str();
-    char* end;
-    errno = 0;
-    long long number = std::strtoll(begin, &end, 10);
-    if (end == begin || *end != '\0' || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+    long long number;
+    const char* end;
+    bool out_of_range;
+    if (!read_c_integer(text.c_str(), number, end, out_of_range) || *end != '\0' || out_of_range ||
+        number < INT_MIN || number > INT_MAX)
         return false;
     value = int(number);
     return true;
@@ -71,33 +44,21 @@ bool read_int(const std::string& text, int& value)
 
 bool is_number(const std::string& text)
 {
-    const char* begin = text.c_str();
-    char* end;
-    std::strtod(begin, &end);
-    return end != begin && *end == '\0';
-}
-
-// e2e4 or e7e8q: the shape of a move in coordinate notation, legal or not.
-bool looks_like_move(const std::string& text)
-{
-    auto is_file = [](char c) { return c >= 'a' && c <= 'h'; };
-    auto is_rank = [](char c) { return c >= '1' && c <= '8'; };
-    if (text.size() != 4 && text.size() != 5)
-        return false;
-    if (!is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3]))
-        return false;
-    return text.size() == 4 || std::string("qrbn").find(text[4]) != std::string::npos;
+    double number;
+    const char* end;
+    bool out_of_range;
+    return read_c_real(text.c_str(), number, end, out_of_range) && *end == '\0';
 }
 
 void position_changed()
 {
-    if (session.analyzing)
-        session.analysis_due = true;
+    if (xboard2.analyzing)
+        xboard2.analysis_due = true;
 }
 
 void user_move(const std::string& move)
 {
-    if (session.position_refused || !looks_like_move(move) || !play_and_record(move)) {
+    if (xboard2.position_refused || !looks_like_move(move) || !play_and_record(move)) {
         illegal_move(move);
         return;
     }
@@ -109,9 +70,9 @@ void new_game()
     set_fen(START_FEN);
     clear_hash();
     start_game_record();
-    engine_side = session.analyzing ? NO_SIDE : BLACK;
-    depth_limit = DEEPEST_ITERATION;
-    session.position_refused = false;
+    engine_side = xboard2.analyzing ? NO_SIDE : BLACK;
+    session.time_control.depth_limit = DEEPEST_ITERATION;
+    xboard2.position_refused = false;
     position_changed();
 }
 
@@ -126,19 +87,19 @@ void set_board(const std::string& fen)
     const bool readable = set_fen(fen.c_str()) == 0;
     if (!readable || !position_is_playable()) {
         restore_position(before);
-        session.position_refused = true;
+        xboard2.position_refused = true;
         send_line("tellusererror Illegal position");
         return;
     }
     engine_side = side;
     start_game_record();
-    session.position_refused = false;
+    xboard2.position_refused = false;
     position_changed();
 }
 
 void take_back_moves(int count, const std::string& line)
 {
-    if (session.position_refused || !take_back(count)) {
+    if (xboard2.position_refused || !take_back(count)) {
         report_error("command not legal now", line);
         return;
     }
@@ -149,31 +110,33 @@ void take_back_moves(int count, const std::string& line)
 // ignored as the document asks; the clock itself comes from "time".
 bool read_full_level(const std::string& line)
 {
-    const char* text = line.c_str() + std::strlen("level");
-    char* end;
-    errno = 0;
-    long moves = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || moves < 0 || moves > INT_MAX || !is_blank(*end))
+    const char* end;
+    bool out_of_range;
+    long long moves;
+    if (!read_c_integer(line.c_str() + std::strlen("level"), moves, end, out_of_range) || out_of_range ||
+        moves < 0 || moves > INT_MAX || !is_blank(*end))
         return false;
-    const char* base_text = end;
-    double base_minutes = std::strtod(base_text, &end);
-    if (end == base_text || !std::isfinite(base_minutes) || base_minutes < 0)
+    double base_minutes;
+    if (!read_c_real(end, base_minutes, end, out_of_range) || !std::isfinite(base_minutes) ||
+        base_minutes < 0)
         return false;
     if (*end == ':') {
-        double base_seconds = std::strtod(end + 1, &end);
+        double base_seconds;
+        const char* seconds_text = end + 1;
+        read_c_real(seconds_text, base_seconds, end, out_of_range);
         if (!std::isfinite(base_seconds) || base_seconds < 0)
             return false;
     }
     while (*end != '\0' && !is_blank(*end))
         end++;
-    const char* increment_text = end;
-    double increment_s = std::strtod(increment_text, &end);
-    if (end == increment_text || !std::isfinite(increment_s) || increment_s < 0 ||
+    double increment_s;
+    if (!read_c_real(end, increment_s, end, out_of_range) || !std::isfinite(increment_s) || increment_s < 0 ||
         increment_s > LONGEST_INCREMENT_S)
         return false;
-    if (!trimmed(end).empty() || !read_level(line.c_str()))
+    if (!trimmed(end).empty())
         return false;
-    increment_ms = increment_s * MS_PER_SECOND;
+    set_level(session.time_control, int(moves));
+    session.time_control.increment_ms = increment_s * MS_PER_SECOND;
     return true;
 }
 
@@ -205,7 +168,7 @@ void set_option(const std::string& argument, const std::string& line)
         report_error("invalid argument", line);
         return;
     }
-    move_overhead_ms = value;
+    session.time_control.move_overhead_ms = value;
 }
 
 // Read and accepted, with nothing to do: the engine keeps no book, does
@@ -238,13 +201,7 @@ void report_error(const char* kind, const std::string& line)
     send_line(std::string("Error (") + kind + "): " + echo(line));
 }
 
-std::string first_word(const std::string& line) { return line.substr(0, line.find_first_of(" \t")); }
-
-std::string pong_for(const std::string& line)
-{
-    const size_t word_end = line.find_first_of(" \t");
-    return "pong " + echo(word_end == std::string::npos ? "" : trimmed(line.substr(word_end)));
-}
+std::string pong_for(const std::string& line) { return "pong " + echo(argument_of(line)); }
 
 void send_features()
 {
@@ -252,22 +209,22 @@ void send_features()
               "\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 "
               "playother=1 memory=1 san=0 nps=0 smp=0 pause=0 ics=0 name=0 variants=\"normal\"");
     send_line(std::string("feature option=\"") + OVERHEAD_OPTION + " -spin " +
-              std::to_string(move_overhead_ms) + " 0 " + std::to_string(MAX_MOVE_OVERHEAD_MS) + "\"");
+              std::to_string(session.time_control.move_overhead_ms) + " 0 " +
+              std::to_string(MAX_MOVE_OVERHEAD_MS) + "\"");
     send_line("feature done=1");
 }
 
 void start_xboard2_session()
 {
-    session = Xboard2Session();
+    xboard2 = Xboard2Session();
     start_game_record();
     send_features();
 }
 
 Xboard2Step handle_xboard2_line(const std::string& line)
 {
-    const size_t word_end = line.find_first_of(" \t");
     const std::string word = first_word(line);
-    const std::string argument = word_end == std::string::npos ? "" : trimmed(line.substr(word_end));
+    const std::string argument = argument_of(line);
 
     if (word == "quit")
         return Xboard2Step::QUIT;
@@ -284,15 +241,15 @@ Xboard2Step handle_xboard2_line(const std::string& line)
     else if (word == "usermove")
         user_move(argument);
     else if (word == "time")
-        set_value(read_time(line.c_str()), line);
+        set_value(read_xboard_clock(session.time_control, line.c_str() + std::strlen("time")), line);
     else if (word == "otim")
         set_value(is_number(argument), line);  // the opponent's clock plays no part
     else if (word == "level")
         set_value(read_full_level(line), line);
     else if (word == "st")
-        set_value(set_fixed_move_time(argument.c_str()), line);
+        set_value(read_fixed_move_time(session.time_control, argument.c_str()), line);
     else if (word == "sd")
-        set_value(set_depth_limit(argument.c_str()), line);
+        set_value(read_depth_limit(session.time_control, argument.c_str()), line);
     else if (word == "ping")
         send_line(pong_for(line));
     else if (word == "setboard")
@@ -302,13 +259,13 @@ Xboard2Step handle_xboard2_line(const std::string& line)
     else if (word == "remove")
         take_back_moves(2, line);
     else if (word == "post" || word == "nopost")
-        session.show_thinking = word == "post";
+        xboard2.show_thinking = word == "post";
     else if (word == "analyze") {
-        session.analyzing = true;
-        session.analysis_due = true;
+        xboard2.analyzing = true;
+        xboard2.analysis_due = true;
         engine_side = NO_SIDE;
     } else if (word == "exit")
-        session.analyzing = false;
+        xboard2.analyzing = false;
     else if (word == ".")
         ;  // outside a search there is no progress to tell; xboard stops asking
     else if (word == "memory")

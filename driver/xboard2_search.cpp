@@ -7,9 +7,10 @@
 
 #include "driver/game_record.h"
 #include "driver/input.h"
-#include "driver/move_limits.h"
 #include "driver/output.h"
 #include "driver/report.h"
+#include "driver/session.h"
+#include "driver/text.h"
 #include "driver/xboard2.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -48,7 +49,7 @@ bool disturbs_analysis(const std::string& line)
 
 void send_thinking(const RootReport& report)
 {
-    if (session.show_thinking)
+    if (xboard2.show_thinking)
         send_line(thinking_line(report));
 }
 
@@ -94,7 +95,7 @@ void announce_result(bool in_check)
 void engine_turn_2()
 {
     const bool in_check = side_in_check(side_to_move);
-    Move best = search_listening(next_move_limits(), false);
+    Move best = search_listening(limits_for_engine_move(), false);
     if (quit_requested())
         return;
     const std::string move = move_text(best.from, best.to, best.flags & PROMO_FLAGS);
@@ -107,13 +108,13 @@ void engine_turn_2()
 
 void analyse()
 {
-    session.analysis_due = false;
-    search_listening(session.analysis_limits, true);
+    xboard2.analysis_due = false;
+    search_listening(xboard2.analysis_limits, true);
     // Cut short by a line that is yet to be read: the analysis starts again
     // once it is, unless it ends analysis mode or changes the position,
     // which calls for a new one anyway.
     if (stop_requested.load(std::memory_order_relaxed))
-        session.analysis_due = true;
+        xboard2.analysis_due = true;
 }
 
 }  // namespace
@@ -122,11 +123,11 @@ bool quit_requested() { return quit_arrived.load(std::memory_order_relaxed); }
 
 void search_if_due()
 {
-    if (session.position_refused || quit_requested())
+    if (xboard2.position_refused || quit_requested())
         return;
-    if (session.analyzing) {
+    if (xboard2.analyzing) {
         // With the input at its end nothing could ever stop it.
-        if (session.analysis_due && !input_over.load(std::memory_order_relaxed))
+        if (xboard2.analysis_due && !input_over.load(std::memory_order_relaxed))
             analyse();
     } else if (engine_side == side_to_move) {
         engine_turn_2();

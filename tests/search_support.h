@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/clock.h"
 #include "driver/report.h"
+#include "driver/session.h"
 #include "position/position.h"
 #include "position_check.h"
 #include "search/clock.h"

@@ -496,26 +496,27 @@ protected:
     void SetUp() override
     {
         SearchTest::SetUp();
-        saved_clock_ms = clock_ms;
-        saved_level_moves = level_moves;
-        saved_moves_left = moves_left;
+        saved_clock_ms = session.time_control.clock_ms;
+        saved_level_moves = session.time_control.level_moves;
+        saved_moves_left = session.time_control.moves_left;
         // A budget below zero: the clock has run out before the first move.
-        clock_ms = -4000;
-        level_moves = 0;
-        moves_left = 0;
+        session.time_control.clock_ms = -4000;
+        session.time_control.level_moves = 0;
+        session.time_control.moves_left = 0;
     }
     void TearDown() override
     {
-        clock_ms = saved_clock_ms;
-        level_moves = saved_level_moves;
-        moves_left = saved_moves_left;
+        session.time_control.clock_ms = saved_clock_ms;
+        session.time_control.level_moves = saved_level_moves;
+        session.time_control.moves_left = saved_moves_left;
         SearchTest::TearDown();
     }
     // A search with the budget of the engine's own turn.
     static Move think_on_the_clock()
     {
         SearchLimits limits;
-        limits.budget_ms = time_for_move();
+        limits.budget_ms = plain_share_ms(session.time_control);
+        count_search_on_clock(session.time_control);
         return think(limits, xboard_listener());
     }
     double saved_clock_ms = 0;

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "driver/bench.h"
-#include "driver/clock.h"
+#include "driver/session.h"
 #include "engine_process.h"
 #include "movegen/movegen.h"
 #include "position/position.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/clock.h"
 #include "driver/driver.h"
+#include "driver/session.h"
 #include "fuzz_support.h"
 #include "position/position.h"
 #include "search/clock.h"

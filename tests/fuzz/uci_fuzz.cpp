@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/clock.h"
 #include "driver/hash_size.h"
+#include "driver/session.h"
 #include "driver/uci.h"
 #include "fuzz_support.h"
 #include "movegen/movegen.h"
@@ -92,8 +92,8 @@ void start_session()
     start_afresh();
     set_hash_megabytes(DEFAULT_HASH_MB);
     forget_hash_table();
-    increment_ms = 0;
-    move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
+    session.time_control.increment_ms = 0;
+    session.time_control.move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
     searches = 0;
     start_uci_session();
 }

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/clock.h"
 #include "driver/hash_size.h"
-#include "driver/move_limits.h"
+#include "driver/session.h"
+#include "driver/text.h"
 #include "driver/xboard2.h"
 #include "fuzz_support.h"
 #include "position/position.h"
@@ -36,11 +36,11 @@ void start_session()
     start_afresh();
     set_hash_megabytes(DEFAULT_HASH_MB);
     forget_hash_table();
-    move_overhead_ms = 0;
+    session.time_control.move_overhead_ms = 0;
     engine_side = NO_SIDE;
     searches = 0;
     start_xboard2_session();
-    session.analysis_limits.budget_ms = LONGEST_BUDGET_MS;
+    xboard2.analysis_limits.budget_ms = LONGEST_BUDGET_MS;
 }
 
 }  // namespace
