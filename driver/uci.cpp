@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "driver/input.h"
+#include "driver/options.h"
 #include "driver/output.h"
 #include "driver/protocols.h"
 #include "driver/session.h"
@@ -103,7 +104,7 @@ void search_while_listening()
 int run_uci()
 {
     start_uci_session();
-    session.time_control.move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
+    use_uci_defaults();
     send_uci_identity();
     start_input(InputHooks{answer_during_search, input_ended});
     InputLine line;

@@ -8,7 +8,7 @@
 
 #include "driver/driver.h"
 #include "driver/game_record.h"
-#include "driver/hash_size.h"
+#include "driver/options.h"
 #include "driver/output.h"
 #include "driver/session.h"
 #include "driver/text.h"
@@ -21,7 +21,6 @@ Xboard2Session xboard2;
 
 namespace {
 
-constexpr const char* OVERHEAD_OPTION = "Move Overhead";
 constexpr double MS_PER_SECOND = 1000;
 // An increment of a day a move is as good as no clock.
 constexpr double LONGEST_INCREMENT_S = 24 * 60 * 60;
@@ -140,35 +139,37 @@ bool read_full_level(const std::string& line)
     return true;
 }
 
+// "memory N" is the Hash option in megabytes; the GUI gives the most the
+// engine may take, so a larger number is cut to the largest table.
 void set_memory(const std::string& argument, const std::string& line)
 {
+    const EngineOption& hash = *find_option("Hash");
     int megabytes;
-    if (!read_int(argument, megabytes) || megabytes < MIN_HASH_MB) {
+    if (!read_int(argument, megabytes) || megabytes < hash.min) {
         report_error("invalid argument", line);
         return;
     }
-    // The GUI gives the most the engine may take.
-    if (megabytes > MAX_HASH_MB)
-        megabytes = MAX_HASH_MB;
-    if (!set_hash_megabytes(megabytes))
+    if (megabytes > hash.max)
+        megabytes = hash.max;
+    if (!hash.set(megabytes))
         report_error("out of memory", line);
 }
 
+// "option NAME=VALUE" for the options offered as features.
 void set_option(const std::string& argument, const std::string& line)
 {
     const size_t equals = argument.find('=');
-    const std::string name = trimmed(argument.substr(0, equals));
-    if (name != OVERHEAD_OPTION) {
+    const EngineOption* option = find_option(trimmed(argument.substr(0, equals)));
+    if (option == nullptr || !option->xboard_feature) {
         report_error("unknown option", line);
         return;
     }
     int value;
-    if (equals == std::string::npos || !read_int(trimmed(argument.substr(equals + 1)), value) || value < 0 ||
-        value > MAX_MOVE_OVERHEAD_MS) {
+    if (equals == std::string::npos || !read_int(trimmed(argument.substr(equals + 1)), value) ||
+        value < option->min || value > option->max || !option->set(value)) {
         report_error("invalid argument", line);
         return;
     }
-    session.time_control.move_overhead_ms = value;
 }
 
 // Read and accepted, with nothing to do: the engine keeps no book, does
@@ -208,9 +209,13 @@ void send_features()
     send_line(std::string("feature myname=\"Ostrel ") + VERSION_TEXT +
               "\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 "
               "playother=1 memory=1 san=0 nps=0 smp=0 pause=0 ics=0 name=0 variants=\"normal\"");
-    send_line(std::string("feature option=\"") + OVERHEAD_OPTION + " -spin " +
-              std::to_string(session.time_control.move_overhead_ms) + " 0 " +
-              std::to_string(MAX_MOVE_OVERHEAD_MS) + "\"");
+    for (int i = 0; i < ENGINE_OPTION_COUNT; i++) {
+        const EngineOption& option = ENGINE_OPTIONS[i];
+        if (option.xboard_feature)
+            send_line(std::string("feature option=\"") + option.name + " -spin " +
+                      std::to_string(option.current()) + " " + std::to_string(option.min) + " " +
+                      std::to_string(option.max) + "\"");
+    }
     send_line("feature done=1");
 }
 

@@ -1,0 +1,75 @@
+// The rows of the option table. There is no Ponder option: the engine does
+// not ponder, and a GUI that finds none never asks it to.
+#include "driver/options.h"
+
+#include <cctype>
+
+#include "driver/hash_size.h"
+#include "driver/session.h"
+#include "search/tt.h"
+
+namespace {
+
+// The search is single-threaded.
+constexpr int ONLY_THREAD_COUNT = 1;
+
+bool set_hash(int megabytes) { return set_hash_megabytes(megabytes); }
+
+bool set_threads(int) { return true; }
+
+bool press_clear_hash(int)
+{
+    clear_hash();
+    return true;
+}
+
+bool set_move_overhead(int milliseconds)
+{
+    session.time_control.move_overhead_ms = milliseconds;
+    return true;
+}
+int current_move_overhead() { return session.time_control.move_overhead_ms; }
+
+std::string lower_case(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+}  // namespace
+
+const EngineOption ENGINE_OPTIONS[] = {
+    {"Hash", OptionKind::SPIN, MIN_HASH_MB, MAX_HASH_MB, DEFAULT_HASH_MB, DEFAULT_HASH_MB, false, set_hash,
+     nullptr},
+    {"Threads", OptionKind::SPIN, ONLY_THREAD_COUNT, ONLY_THREAD_COUNT, ONLY_THREAD_COUNT, ONLY_THREAD_COUNT,
+     false, set_threads, nullptr},
+    {"Clear Hash", OptionKind::BUTTON, 0, 0, 0, 0, false, press_clear_hash, nullptr},
+    {"Move Overhead", OptionKind::SPIN, 0, MAX_MOVE_OVERHEAD_MS, DEFAULT_MOVE_OVERHEAD_MS,
+     UCI_MOVE_OVERHEAD_MS, true, set_move_overhead, current_move_overhead},
+};
+const int ENGINE_OPTION_COUNT = int(sizeof ENGINE_OPTIONS / sizeof ENGINE_OPTIONS[0]);
+
+const EngineOption* find_option(const std::string& name)
+{
+    for (const EngineOption& option : ENGINE_OPTIONS)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+const EngineOption* find_option_any_case(const std::string& name)
+{
+    for (const EngineOption& option : ENGINE_OPTIONS)
+        if (lower_case(name) == lower_case(option.name))
+            return &option;
+    return nullptr;
+}
+
+void use_uci_defaults()
+{
+    for (const EngineOption& option : ENGINE_OPTIONS)
+        if (option.uci_default != option.xboard_default)
+            option.set(option.uci_default);
+}
