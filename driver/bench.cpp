@@ -8,7 +8,7 @@
 
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 // Openings, middle games, endgames, promotions, en passant, checks, a mate
@@ -116,8 +116,8 @@ bool set_up_bench_position(const char* fen)
 BenchSearch bench_search(int depth, const SearchListener& listener)
 {
     int64_t start = microseconds_now();
-    Move best = think(depth_limits(depth), listener);
-    return BenchSearch{best, node_count, microseconds_now() - start};
+    const ThinkResult result = think(depth_limits(depth), listener);
+    return BenchSearch{result.move, result.nodes, microseconds_now() - start};
 }
 
 int run_command_line(int argc, char** argv)

@@ -30,7 +30,7 @@ void announce_result(bool in_check)
 
 void engine_turn()
 {
-    Move best = think(limits_for_engine_move(), xboard_listener());
+    Move best = think(limits_for_engine_move(), xboard_listener()).move;
     bool in_check = side_in_check(side_to_move);
     Move played;
     if (play_listed_move(best.from, best.to, best.flags & PROMO_FLAGS, &played)) {

@@ -79,7 +79,7 @@ Move search_listening(const SearchLimits& limits, bool analysis)
     line_waiting.store(false, std::memory_order_relaxed);
     clear_stop();
     set_searching(true);
-    Move best = think(limits, protocol_2_listener());
+    Move best = think(limits, protocol_2_listener()).move;
     set_searching(false);
     return best;
 }

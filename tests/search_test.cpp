@@ -406,7 +406,7 @@ TEST_F(Search, SingleLegalMoveEndsAfterOneIterationWithoutAStore)
     set_up_position("k7/8/8/8/8/8/1q6/K7 w - - 0 1");
     forget_entry_here();
     testing::internal::CaptureStdout();
-    Move best = think(depth_limits(6), xboard_listener());
+    Move best = think(depth_limits(6), xboard_listener()).move;
     std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(move_text(best), "a1b2");
@@ -431,7 +431,7 @@ TEST_F(Search, MateInTwoEndsTheDeepening)
     set_up_position("7k/8/8/8/8/8/1R6/R5K1 w - - 0 1");
     clear_hash();
     testing::internal::CaptureStdout();
-    Move best = think(depth_limits(8), xboard_listener());
+    Move best = think(depth_limits(8), xboard_listener()).move;
     std::string output = testing::internal::GetCapturedStdout();
 
     std::string text = move_text(best);
@@ -453,7 +453,7 @@ TEST_F(Search, ThinkReportsEachImprovementAndReturnsTheLastLineHead)
     killer1[20] = Move{1, 2, 0, 0};
     history[0][1] = 55;
     testing::internal::CaptureStdout();
-    Move best = think(depth_limits(4), xboard_listener());
+    Move best = think(depth_limits(4), xboard_listener()).move;
     std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_TRUE(same_position(before, record_position()));
@@ -517,7 +517,7 @@ protected:
         SearchLimits limits;
         limits.budget_ms = plain_share_ms(session.time_control);
         count_search_on_clock(session.time_control);
-        return think(limits, xboard_listener());
+        return think(limits, xboard_listener()).move;
     }
     double saved_clock_ms = 0;
     int saved_level_moves = 0;
@@ -619,7 +619,7 @@ TEST_F(Search, GuaranteedIterationsOutlastTheBudgetButNotAStop)
         if (c.stopped)
             request_stop();
         testing::internal::CaptureStdout();
-        Move best = think(limits, xboard_listener());
+        Move best = think(limits, xboard_listener()).move;
         std::string output = testing::internal::GetCapturedStdout();
         clear_stop();
         std::vector<ReportLine> reports = check_think_output(output);

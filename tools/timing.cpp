@@ -17,7 +17,8 @@
 #include "driver/report.h"
 #include "driver/time_control.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/think.h"
+#include "search/tt.h"
 
 namespace {
 

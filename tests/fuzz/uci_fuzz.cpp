@@ -82,7 +82,7 @@ void search_now()
     UciGo& go = uci_go();
     bound(go.limits);
     Move best = uci_think(go);
-    if (!(best.from == 0 && best.to == 0) && !is_legal_here(best))
+    if (!is_empty_move(best) && !is_legal_here(best))
         fail("the move announced is not legal");
     send_bestmove(best);
 }
