@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/session.h"
 #include "position/position.h"
 
 namespace {

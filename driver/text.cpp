@@ -47,6 +47,12 @@ std::vector<std::string> split_words(const std::string& line, const char* blanks
 
 std::string first_word(const std::string& line) { return line.substr(0, line.find_first_of(XBOARD_BLANKS)); }
 
+bool starts_with_word(const char* line, const char* word)
+{
+    size_t word_length = std::strcspn(line, " \t\r\n");
+    return word_length == std::strlen(word) && std::strncmp(line, word, word_length) == 0;
+}
+
 std::string argument_of(const std::string& line)
 {
     const size_t word_end = line.find_first_of(XBOARD_BLANKS);

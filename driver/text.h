@@ -22,6 +22,9 @@ std::vector<std::string> split_words(const std::string& line, const char* blanks
 // The text before the line's first blank: empty when the line begins with
 // one, as xboard reads a command word.
 std::string first_word(const std::string& line);
+// Whether a line as protocol 1 reads it (its line end still on) begins
+// with this whole word.
+bool starts_with_word(const char* line, const char* word);
 // What follows the first word, without the blanks around it.
 std::string argument_of(const std::string& line);
 std::string trimmed(const std::string& text);

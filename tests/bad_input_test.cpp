@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
 #include "driver/session.h"
+#include "driver/xboard1/xboard1.h"
 #include "engine_output.h"
 #include "position/position.h"
 #include "search/clock.h"

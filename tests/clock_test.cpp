@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
 #include "driver/session.h"
+#include "driver/xboard1/xboard1.h"
 #include "search/clock.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The command reader and the engine settings, driven line by line.
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
 #include "driver/session.h"
+#include "driver/xboard1/xboard1.h"
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/search.h"

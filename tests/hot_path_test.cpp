@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
+#include "driver/session.h"
 #include "eval/eval.h"
 #include "movegen/movegen.h"
 #include "position/position.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/session.h"
-#include "driver/uci.h"
+#include "driver/uci/uci.h"
 #include "position/position.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "driver/hash_size.h"
 #include "driver/session.h"
-#include "driver/uci.h"
+#include "driver/uci/uci.h"
 #include "fuzz_support.h"
 #include "movegen/movegen.h"
 #include "position/position.h"

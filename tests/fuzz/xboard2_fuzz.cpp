@@ -10,7 +10,7 @@
 #include "driver/hash_size.h"
 #include "driver/session.h"
 #include "driver/text.h"
-#include "driver/xboard2.h"
+#include "driver/xboard2/xboard2.h"
 #include "fuzz_support.h"
 #include "position/position.h"
 #include "search/clock.h"

@@ -22,6 +22,10 @@ struct UciGo {
     bool ponder = false;
 };
 
+// The session after its first line "uci", which it answers; returns the
+// exit status.
+int run_uci();
+
 // A new session: no position given yet, the options as at start-up.
 void start_uci_session();
 

@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/driver.h"
-#include "driver/output.h"
-#include "driver/protocols.h"
 #include "driver/session.h"
 #include "driver/text.h"
+#include "driver/xboard1/xboard1.h"
 #include "position/position.h"
 #include "search/tt.h"
 
@@ -32,11 +30,9 @@ constexpr const char* IGNORED_WORDS[] = {
 
 bool is_ignored_command(const char* line)
 {
-    size_t word_length = std::strcspn(line, " \t\r\n");
-    for (const char* word : IGNORED_WORDS) {
-        if (std::strlen(word) == word_length && std::strncmp(line, word, word_length) == 0)
+    for (const char* word : IGNORED_WORDS)
+        if (starts_with_word(line, word))
             return true;
-    }
     return false;
 }
 
@@ -45,19 +41,8 @@ bool is_ignored_command(const char* line)
 bool asks_for_protocol_2(const char* line)
 {
     int version;
-    if (!read_leading_int(line + std::strlen("protover"), version) || version < 2)
-        return false;
-    protocol_version = version;
-    return true;
+    return read_leading_int(line + std::strlen("protover"), version) && version >= 2;
 }
-
-bool is_word(const char* line, const char* word)
-{
-    size_t word_length = std::strcspn(line, " \t\r\n");
-    return word_length == std::strlen(word) && std::strncmp(line, word, word_length) == 0;
-}
-
-bool first_line = true;
 
 void start_new_game()
 {
@@ -66,8 +51,6 @@ void start_new_game()
     engine_side = BLACK;
     session.time_control.depth_limit = DEEPEST_ITERATION;
 }
-
-}  // namespace
 
 bool read_time(const char* line)
 {
@@ -83,7 +66,7 @@ bool read_level(const char* line)
     return true;
 }
 
-int protocol_version = 1;
+}  // namespace
 
 LineOutcome handle_line(const char* line)
 {
@@ -101,30 +84,21 @@ LineOutcome handle_line(const char* line)
         read_time(line);
     else if (starts_with(line, "level"))
         read_level(line);
-    else if (is_word(line, "st"))
+    else if (starts_with_word(line, "st"))
         read_fixed_move_time(session.time_control, line + std::strlen("st"));
-    else if (is_word(line, "sd"))
+    else if (starts_with_word(line, "sd"))
         read_depth_limit(session.time_control, line + std::strlen("sd"));
-    else if (is_word(line, "protover") && asks_for_protocol_2(line))
+    else if (starts_with_word(line, "protover") && asks_for_protocol_2(line))
         return LineOutcome::SPEAK_PROTOCOL_2;
     else if (!is_ignored_command(line) && enter_move(line))
         return LineOutcome::ENGINE_MAY_MOVE;
     return LineOutcome::READ_NEXT;
 }
 
-void restart_command_reader() { first_line = true; }
-
 LineOutcome read_commands()
 {
     static char line[LINE_BUFFER_SIZE];
     while (std::fgets(line, sizeof line, stdin)) {
-        // A UCI GUI says "uci" before anything else; in this protocol the
-        // line could only ever have been ignored.
-        if (first_line && is_word(line, "uci")) {
-            first_line = false;
-            return LineOutcome::SPEAK_UCI;
-        }
-        first_line = false;
         LineOutcome outcome = handle_line(line);
         if (outcome != LineOutcome::READ_NEXT)
             return outcome;
@@ -132,23 +106,12 @@ LineOutcome read_commands()
     return LineOutcome::QUIT;
 }
 
-int run_engine()
+LineOutcome run_xboard1(const char* first_line)
 {
-    ignore_gui_interrupts();
-    print_banner(VERSION_TEXT);
-    init_tables();
-    set_fen(START_FEN);
-    clear_hash();
-    for (;;) {
-        switch (read_commands()) {
-        case LineOutcome::QUIT:
-        case LineOutcome::READ_NEXT: return 0;
-        case LineOutcome::SPEAK_UCI: return run_uci();
-        case LineOutcome::SPEAK_PROTOCOL_2: return run_xboard2(protocol_version);
-        case LineOutcome::ENGINE_MAY_MOVE:
-            if (side_to_move == engine_side)
-                engine_turn();
-            break;
-        }
+    for (LineOutcome outcome = handle_line(first_line);; outcome = read_commands()) {
+        if (outcome == LineOutcome::QUIT || outcome == LineOutcome::SPEAK_PROTOCOL_2)
+            return outcome;
+        if (outcome == LineOutcome::ENGINE_MAY_MOVE && side_to_move == engine_side)
+            engine_turn();
     }
 }

@@ -1,9 +1,9 @@
 // The engine's turn: search, then play and announce the move, or announce
 // the end of the game when there is none.
-#include "driver/driver.h"
 #include "driver/output.h"
 #include "driver/report.h"
 #include "driver/session.h"
+#include "driver/xboard1/xboard1.h"
 #include "movegen/movegen.h"
 #include "search/think.h"
 

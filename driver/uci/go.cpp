@@ -5,7 +5,7 @@
 
 #include "driver/output.h"
 #include "driver/session.h"
-#include "driver/uci.h"
+#include "driver/uci/uci.h"
 #include "position/position.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "driver/output.h"
-#include "driver/uci.h"
+#include "driver/uci/uci.h"
 #include "movegen/movegen.h"
 #include "search/think.h"
 

@@ -2,11 +2,10 @@
 // options.
 #include <cctype>
 
-#include "driver/driver.h"
 #include "driver/options.h"
 #include "driver/output.h"
 #include "driver/session.h"
-#include "driver/uci.h"
+#include "driver/uci/uci.h"
 #include "search/tt.h"
 
 namespace {

@@ -2,11 +2,11 @@
 // searches. A command that cannot be carried out in full leaves no
 // position at all, so that no "go" searches a position the GUI never
 // meant; the board itself goes back to what it was.
-#include "driver/driver.h"
-#include "driver/text.h"
-#include "driver/uci.h"
-#include "movegen/movegen.h"
 #include "position/position.h"
+#include "driver/session.h"
+#include "driver/text.h"
+#include "driver/uci/uci.h"
+#include "movegen/movegen.h"
 
 namespace {
 

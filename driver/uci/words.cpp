@@ -1,7 +1,7 @@
 // Quoting the GUI's words back in an "info string".
 #include "driver/output.h"
 #include "driver/text.h"
-#include "driver/uci.h"
+#include "driver/uci/uci.h"
 
 std::string quoted(const std::string& text) { return echo(text, UCI_QUOTE); }
 

@@ -11,7 +11,7 @@
 #include "driver/report.h"
 #include "driver/session.h"
 #include "driver/text.h"
-#include "driver/xboard2.h"
+#include "driver/xboard2/xboard2.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/think.h"

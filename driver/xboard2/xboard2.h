@@ -33,6 +33,10 @@ struct Xboard2Session {
 
 extern Xboard2Session xboard2;
 
+// The session after the "protover N" line that asked for it: the features
+// at once, then the lines from the input thread. Returns the exit status.
+int run_xboard2();
+
 // The features, sent on "protover N", with the session at its start.
 void start_xboard2_session();
 

@@ -6,13 +6,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "driver/driver.h"
 #include "driver/game_record.h"
 #include "driver/options.h"
 #include "driver/output.h"
 #include "driver/session.h"
 #include "driver/text.h"
-#include "driver/xboard2.h"
+#include "driver/xboard2/xboard2.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/tt.h"

@@ -9,9 +9,8 @@
 #include "driver/input.h"
 #include "driver/options.h"
 #include "driver/output.h"
-#include "driver/protocols.h"
 #include "driver/session.h"
-#include "driver/uci.h"
+#include "driver/uci/uci.h"
 
 namespace {
 

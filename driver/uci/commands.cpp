@@ -2,7 +2,7 @@
 // engine to pass over words it does not know and read on, and to say
 // nothing of commands that come at the wrong time ("stop" with no search).
 #include "driver/output.h"
-#include "driver/uci.h"
+#include "driver/uci/uci.h"
 
 namespace {
 
