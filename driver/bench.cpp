@@ -3,12 +3,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "driver/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 // Openings, middle games, endgames, promotions, en passant, checks, a mate
@@ -75,9 +75,9 @@ int bench_usage()
 
 bool read_count(const char* text, int most, int& count)
 {
-    char* end;
-    long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || value < 1 || value > most)
+    long long value;
+    const char* end;
+    if (!read_c_integer(text, value, end) || *end != '\0' || value < 1 || value > most)
         return false;
     count = int(value);
     return true;
@@ -117,8 +117,8 @@ bool set_up_bench_position(const char* fen)
 BenchSearch bench_search(int depth, const SearchListener& listener)
 {
     int64_t start = microseconds_now();
-    Move best = think(depth_limits(depth), listener);
-    return BenchSearch{best, node_count, microseconds_now() - start};
+    const ThinkResult result = think(depth_limits(depth), listener);
+    return BenchSearch{result.move, result.nodes, microseconds_now() - start};
 }
 
 int run_command_line(int argc, char** argv)

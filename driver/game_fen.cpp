@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "driver/uci.h"
+#include "driver/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 
@@ -73,7 +73,7 @@ bool fields_fit(const std::vector<std::string>& fields, std::string& why)
     }
     for (size_t i = FIRST_COUNTER_FIELD; i < fields.size(); i++)
         if (!is_counter(fields[i])) {
-            why = "the move counter " + quoted(fields[i]) + " is no number";
+            why = "the move counter " + echo(fields[i], UCI_QUOTE) + " is no number";
             return false;
         }
     return true;

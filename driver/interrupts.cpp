@@ -7,6 +7,6 @@
 // program, at a terminal too.
 #include <csignal>
 
-#include "driver/driver.h"
+#include "driver/session.h"
 
 void ignore_gui_interrupts() { std::signal(SIGINT, SIG_IGN); }

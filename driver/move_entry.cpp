@@ -1,7 +1,7 @@
 // The opponent's moves, typed in coordinate notation. The text only names
 // two squares and a promotion; the move played is always one the generator
 // made and make_move accepted.
-#include "driver/driver.h"
+#include "driver/session.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 

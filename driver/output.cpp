@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "movegen/movegen.h"
+
 void print_banner(const char* version)
 {
     std::printf("Ostrel Ver. %s \n", version);
@@ -33,11 +35,11 @@ const char* result_text(bool in_check, int side_to_move)
 
 static char promotion_letter(int flags)
 {
-    if (flags & 0x80)
+    if (flags & PROMO_Q)
         return 'q';
-    if (flags & 0x40)
+    if (flags & PROMO_R)
         return 'r';
-    if (flags & 0x20)
+    if (flags & PROMO_B)
         return 'b';
     return 'n';
 }
@@ -46,7 +48,7 @@ std::string move_text(int from, int to, int flags)
 {
     std::string text = {char('a' + (from & 15)), char('1' + (from >> 4)), char('a' + (to & 15)),
                         char('1' + (to >> 4))};
-    if (flags & 0xF0)
+    if (flags & PROMO_FLAGS)
         text += promotion_letter(flags);
     return text;
 }
@@ -65,11 +67,6 @@ std::string report_header_text(int depth, int score, int centiseconds, uint64_t 
     return text;
 }
 
-void print_report_header(int depth, int score, int centiseconds, uint64_t nodes)
-{
-    std::fputs(report_header_text(depth, score, centiseconds, nodes).c_str(), stdout);
-}
-
 void print_cut_line(int cut_count) { std::printf("cut %d\n", cut_count); }
 
 void print_fen_complaint(FenComplaint complaint)
@@ -77,7 +74,7 @@ void print_fen_complaint(FenComplaint complaint)
     switch (complaint) {
     case FEN_BAD_PIECE: print_text("Errore tipo pezzo in set_fen()\n"); break;
     case FEN_BAD_SQUARE_COUNT: print_text("Errore n. case in set_fen()\n"); break;
-    // This one has never had a newline.
+    // Without a newline: protocol 1 has always printed it so.
     case FEN_BAD_SIDE: print_text("set_fen() errore colore"); break;
     case FEN_BAD_CASTLING: print_text("set_fen() errore arrocco\n"); break;
     case FEN_BAD_EP_SQUARE: print_text("set_fen() errore casella ep\n"); break;

@@ -7,9 +7,6 @@
 #include "driver/output.h"
 #include "driver/shown_line.h"
 
-// At most this many moves of the line are shown.
-constexpr int SHOWN_PV_MOVES = 9;
-
 static int shown_moves(const RootReport& report)
 {
     int shown = report.pv_length;
@@ -20,13 +17,23 @@ static int shown_moves(const RootReport& report)
     return shown < 0 ? 0 : shown;
 }
 
+ReportLine report_line(const RootReport& report, const Move* moves, int count)
+{
+    ReportLine line;
+    line.header = report_header_text(report.depth, report.score, report.elapsed_ms / 10, report.nodes);
+    line.move_count = count;
+    for (int i = 0; i < count; i++)
+        line.moves[i] = move_text(moves[i].from, moves[i].to, moves[i].flags) + " ";
+    return line;
+}
+
 void print_thinking(const RootReport& report)
 {
-    print_report_header(report.depth, report.score, report.elapsed_ms / 10, report.nodes);
+    const ReportLine line = report_line(report, report.pv, shown_moves(report));
+    print_text(line.header.c_str());
     flush_output();
-    for (int i = 0; i < shown_moves(report); i++) {
-        const Move& move = report.pv[i];
-        print_move(move.from, move.to, move.flags);
+    for (int i = 0; i < line.move_count; i++) {
+        print_text(line.moves[i].c_str());
         flush_output();
     }
     print_text("\n");
@@ -35,12 +42,13 @@ void print_thinking(const RootReport& report)
 
 std::string thinking_line(const RootReport& report)
 {
-    std::string line = report_header_text(report.depth, report.score, report.elapsed_ms / 10, report.nodes);
     Move shown[SHOWN_PV_MOVES];
     const int length = shown_line(report.pv, shown_moves(report), shown);
-    for (int i = 0; i < length; i++)
-        line += move_text(shown[i].from, shown[i].to, shown[i].flags) + " ";
-    return line;
+    const ReportLine line = report_line(report, shown, length);
+    std::string text = line.header;
+    for (int i = 0; i < line.move_count; i++)
+        text += line.moves[i];
+    return text;
 }
 
 SearchListener xboard_listener()

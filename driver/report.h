@@ -6,6 +6,20 @@
 
 #include "search/think.h"
 
+// At most this many moves of the line are shown.
+constexpr int SHOWN_PV_MOVES = 9;
+
+// The report line in its pieces: the header, then each of the count moves
+// shown, with the blank after it.
+struct ReportLine {
+    std::string header;
+    int move_count;
+    std::string moves[SHOWN_PV_MOVES];
+};
+ReportLine report_line(const RootReport& report, const Move* moves, int count);
+
+// Protocol 1's: the moves as the table holds them, each piece written as
+// it is made and flushed.
 void print_thinking(const RootReport& report);
 // The same report line without its newline, for output sent whole, and
 // with the variation that stands on the board (driver/shown_line.h):

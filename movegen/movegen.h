@@ -14,6 +14,10 @@ struct Move {
 };
 static_assert(sizeof(Move) == 6, "a 256-move list is 1536 bytes");
 
+// a1a1, which no move is: think's answer when there is no legal move, and
+// an empty slot of the tables.
+inline bool is_empty_move(const Move& move) { return move.from == 0 && move.to == 0; }
+
 enum MoveFlags : uint16_t {
     CASTLE_WK = WHITE_KINGSIDE,
     CASTLE_WQ = WHITE_QUEENSIDE,

@@ -52,8 +52,6 @@ static void report_improvement(int16_t score)
         active_listener.improved(RootReport{iteration_depth, score, elapsed, nodes, pv_table[0], pv_length});
 }
 
-static bool is_empty_move(const Move& move) { return move.from == 0 && move.to == 0; }
-
 // Searches one root move that has been made: the first with the full
 // window, the rest on a null window first.
 static int16_t search_root_move(int depth, int16_t alpha, int16_t beta, bool first, bool gives_check,
@@ -151,7 +149,7 @@ Move cut_first_iteration_move()
     return first_legal_move();
 }
 
-Move think(const SearchLimits& limits, const SearchListener& listener)
+ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
 {
     active_limits = limits;
     active_listener = listener;
@@ -189,5 +187,5 @@ Move think(const SearchLimits& limits, const SearchListener& listener)
     node_count += stop_helpers();
     if (listener.finished)
         listener.finished(cut_count);
-    return best;
+    return ThinkResult{best, node_count, cut_count};
 }

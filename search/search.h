@@ -22,7 +22,6 @@ void update_pv(Move move);
 // --- the searches ---------------------------------------------------------------
 
 constexpr int16_t ABORT_SCORE = 32000;
-constexpr int16_t MATE_SCORE = 10000;
 constexpr int16_t MATE_THREAT = -9899;
 constexpr uint8_t NO_RECAPTURE = 10;
 constexpr int16_t ONLY_MOVE_SCORE = 9500;

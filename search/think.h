@@ -14,6 +14,8 @@ constexpr double NO_BUDGET = std::numeric_limits<double>::infinity();
 constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
 // The deepest iteration a search can start.
 constexpr int DEEPEST_ITERATION = MAX_PLY;
+// A side mated at ply p scores p - MATE_SCORE, from its own view.
+constexpr int16_t MATE_SCORE = 10000;
 
 struct SearchLimits {
     // Milliseconds after which the search is abandoned; NO_BUDGET for none.
@@ -78,16 +80,25 @@ struct SearchProgress {
 struct SearchListener {
     void (*improved)(const RootReport& report) = nullptr;
     void (*polled)(const SearchProgress& progress) = nullptr;
-    // After the last iteration, with the search's count of cutoffs.
+    // After the last iteration, with the count of moves that futility
+    // reduced by a ply instead of pruning them.
     void (*finished)(int cut_count) = nullptr;
+};
+
+// What a finished search gives its caller.
+struct ThinkResult {
+    // The first move of the last finished iteration: one of gen_moves'
+    // moves whenever the side to move has a legal move, else a1a1.
+    Move move;
+    uint64_t nodes;
+    // As the finished listener hears it.
+    int cut_count;
 };
 
 // Deepens from depth 1 until a limit, a stop, a mate or a single legal move
 // ends it (or, when half the budget is gone, the next iteration would not
-// finish) and returns the first move of the last finished iteration: one of
-// gen_moves' moves whenever the side to move has a legal move, else a1a1.
-// The position is given back as it was found.
-Move think(const SearchLimits& limits, const SearchListener& listener);
+// finish). The position is given back as it was found.
+ThinkResult think(const SearchLimits& limits, const SearchListener& listener);
 
 // The threads a search runs on, 1 to MAX_SEARCH_THREADS; set between
 // searches. One thread is the engine's one search. With more, helper threads

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/clock.h"
-#include "driver/driver.h"
+#include "driver/session.h"
+#include "driver/xboard1/xboard1.h"
 #include "engine_output.h"
 #include "position/position.h"
 #include "search/clock.h"
@@ -50,9 +50,9 @@ TEST(BadInput, TimeTakesOnlyAFiniteClock)
         {"timeout 5\n", false, 0},
     };
     for (const TimeCase& c : cases) {
-        clock_ms = CLOCK_BEFORE;
+        session.time_control.clock_ms = CLOCK_BEFORE;
         EXPECT_EQ(handle_line(c.line.c_str()), LineOutcome::READ_NEXT) << c.line;
-        EXPECT_DOUBLE_EQ(clock_ms, c.changes ? c.clock_ms : CLOCK_BEFORE) << c.line;
+        EXPECT_DOUBLE_EQ(session.time_control.clock_ms, c.changes ? c.clock_ms : CLOCK_BEFORE) << c.line;
     }
 }
 
@@ -78,11 +78,11 @@ TEST(BadInput, LevelTakesOnlyANumberThatFitsAnInt)
         {"level -\n", false, 0, 0},
     };
     for (const LevelCase& c : cases) {
-        moves_left = 7;
-        level_moves = 7;
+        session.time_control.moves_left = 7;
+        session.time_control.level_moves = 7;
         EXPECT_EQ(handle_line(c.line), LineOutcome::READ_NEXT) << c.line;
-        EXPECT_EQ(moves_left, c.changes ? c.moves_left : 7) << c.line;
-        EXPECT_EQ(level_moves, c.changes ? c.level_moves : 7) << c.line;
+        EXPECT_EQ(session.time_control.moves_left, c.changes ? c.moves_left : 7) << c.line;
+        EXPECT_EQ(session.time_control.level_moves, c.changes ? c.level_moves : 7) << c.line;
     }
 }
 

@@ -4,25 +4,44 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/clock.h"
-#include "driver/driver.h"
+#include "driver/session.h"
+#include "driver/xboard1/xboard1.h"
 #include "search/clock.h"
 
 namespace {
+
+TimeControl& time_control() { return session.time_control; }
+
+// The plain share of the next search, then the move counted, as the
+// engine's turn does.
+double next_share()
+{
+    const double share = plain_share_ms(time_control());
+    count_search_on_clock(time_control());
+    return share;
+}
+
+// The same for the limits on the clock.
+SearchLimits next_clock_limits()
+{
+    const SearchLimits limits = clock_limits(time_control());
+    count_search_on_clock(time_control());
+    return limits;
+}
 
 // The divisors of successive budgets after a level line and a clock of
 // 1000 ms; the budget is the clock divided by them.
 std::vector<double> divisors_after(const char* level_line, int searches)
 {
-    clock_ms = 0;
-    level_moves = 0;
-    moves_left = 0;
+    time_control().clock_ms = 0;
+    time_control().level_moves = 0;
+    time_control().moves_left = 0;
     if (level_line)
         handle_line(level_line);
-    clock_ms = 1000;
+    time_control().clock_ms = 1000;
     std::vector<double> divisors;
     for (int i = 0; i < searches; i++)
-        divisors.push_back(1000 / time_for_move());
+        divisors.push_back(1000 / next_share());
     return divisors;
 }
 
@@ -65,12 +84,12 @@ TEST(TimeForMove, HugeLevelGivesATinyBudget)
 
 TEST(TimeForMove, NoClockGivesNoTime)
 {
-    clock_ms = 0;
-    level_moves = 0;
-    moves_left = 0;
-    EXPECT_EQ(time_for_move(), 0.0);
+    time_control().clock_ms = 0;
+    time_control().level_moves = 0;
+    time_control().moves_left = 0;
+    EXPECT_EQ(next_share(), 0.0);
     handle_line("level 40 5 0\n");
-    EXPECT_EQ(time_for_move(), 0.0);
+    EXPECT_EQ(next_share(), 0.0);
 }
 
 TEST(Clock, RunsForward)
@@ -97,11 +116,11 @@ struct ClockCase {
 
 void set_clock(const ClockCase& c)
 {
-    level_moves = c.level_moves;
-    moves_left = c.moves_left;
-    clock_ms = c.clock_ms;
-    increment_ms = c.increment_ms;
-    move_overhead_ms = c.overhead_ms;
+    time_control().level_moves = c.level_moves;
+    time_control().moves_left = c.moves_left;
+    time_control().clock_ms = c.clock_ms;
+    time_control().increment_ms = c.increment_ms;
+    time_control().move_overhead_ms = c.overhead_ms;
 }
 
 class ClockLimits : public testing::Test {
@@ -152,7 +171,7 @@ TEST_F(ClockLimits, BudgetsAroundTheThresholdAndTheReserve)
     };
     for (const ClockCase& c : cases) {
         set_clock(c);
-        EXPECT_DOUBLE_EQ(clock_limits().budget_ms, c.budget_ms)
+        EXPECT_DOUBLE_EQ(next_clock_limits().budget_ms, c.budget_ms)
             << "level " << c.level_moves << ", " << c.moves_left << " to go, clock " << c.clock_ms
             << ", increment " << c.increment_ms << ", overhead " << c.overhead_ms;
     }
@@ -161,11 +180,11 @@ TEST_F(ClockLimits, BudgetsAroundTheThresholdAndTheReserve)
 TEST_F(ClockLimits, CountsMovesLeftDownAsTheShareDoes)
 {
     set_clock(ClockCase{40, 1, 300, 0, 100, 0});
-    clock_limits();
-    EXPECT_EQ(moves_left, 40);
+    next_clock_limits();
+    EXPECT_EQ(time_control().moves_left, 40);
     set_clock(ClockCase{0, 11, 300, 0, 100, 0});
-    clock_limits();
-    EXPECT_EQ(moves_left, 10);
+    next_clock_limits();
+    EXPECT_EQ(time_control().moves_left, 10);
 }
 
 // The budgets of every search of a long game on a healthy clock are the
@@ -177,10 +196,10 @@ TEST_F(ClockLimits, AHealthyClockKeepsThePlainShares)
         std::vector<double> shares, budgets;
         set_clock(ClockCase{level, level ? level : 40, 600000, 0, DEFAULT_MOVE_OVERHEAD_MS, 0});
         for (int i = 0; i < 100; i++)
-            shares.push_back(time_for_move());
+            shares.push_back(next_share());
         set_clock(ClockCase{level, level ? level : 40, 600000, 0, DEFAULT_MOVE_OVERHEAD_MS, 0});
         for (int i = 0; i < 100; i++)
-            budgets.push_back(clock_limits().budget_ms);
+            budgets.push_back(next_clock_limits().budget_ms);
         EXPECT_EQ(budgets, shares) << "level " << level;
     }
 }
@@ -206,8 +225,8 @@ double least_clock_over_a_game(const Control& control)
     double clock = control.control_ms;
     double least = clock;
     for (int move = 1; move <= control.moves; move++) {
-        clock_ms = clock;
-        clock -= clock_limits().budget_ms + SEARCH_OVERRUN_MS + control.charge_ms;
+        time_control().clock_ms = clock;
+        clock -= next_clock_limits().budget_ms + SEARCH_OVERRUN_MS + control.charge_ms;
         least = std::min(least, clock);
         clock += control.increment_ms;
         if (control.level_moves && move % control.level_moves == 0)
@@ -238,8 +257,8 @@ TEST_F(ClockLimits, ThePlainShareRunsOutOverALongGame)
     double clock = 20000;
     int move = 0;
     while (clock > 0 && move < 150) {
-        clock_ms = clock;
-        clock -= time_for_move() + 5 + 80;
+        time_control().clock_ms = clock;
+        clock -= next_share() + 5 + 80;
         move++;
     }
     EXPECT_LE(clock, 0);

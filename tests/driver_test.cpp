@@ -1,8 +1,8 @@
 // The command reader and the engine settings, driven line by line.
 #include <gtest/gtest.h>
 
-#include "driver/clock.h"
-#include "driver/driver.h"
+#include "driver/session.h"
+#include "driver/xboard1/xboard1.h"
 #include "position/position.h"
 #include "search/clock.h"
 #include "search/search.h"
@@ -15,9 +15,9 @@ protected:
     void SetUp() override
     {
         set_fen(START_FEN);
-        clock_ms = 0;
-        level_moves = 0;
-        moves_left = 0;
+        session.time_control.clock_ms = 0;
+        session.time_control.level_moves = 0;
+        session.time_control.moves_left = 0;
     }
 };
 
@@ -45,13 +45,13 @@ TEST_F(CommandReader, ForceAndNewSetTheEngineSide)
 TEST_F(CommandReader, TimeIsGivenInCentiseconds)
 {
     EXPECT_EQ(handle_line("time 6000\n"), LineOutcome::READ_NEXT);
-    EXPECT_DOUBLE_EQ(clock_ms, 60000.0);
+    EXPECT_DOUBLE_EQ(session.time_control.clock_ms, 60000.0);
     handle_line("time 12.5\n");
-    EXPECT_DOUBLE_EQ(clock_ms, 125.0);
+    EXPECT_DOUBLE_EQ(session.time_control.clock_ms, 125.0);
     // Unreadable or unusable numbers change nothing.
     for (const char* line : {"time\n", "time abc\n", "timeout 5\n", "time nan\n", "time inf\n"}) {
         handle_line(line);
-        EXPECT_DOUBLE_EQ(clock_ms, 125.0) << line;
+        EXPECT_DOUBLE_EQ(session.time_control.clock_ms, 125.0) << line;
     }
 }
 
@@ -69,8 +69,8 @@ TEST_F(CommandReader, LevelSetsTheControl)
     };
     for (const LevelCase& c : cases) {
         EXPECT_EQ(handle_line(c.line), LineOutcome::READ_NEXT);
-        EXPECT_EQ(moves_left, c.moves_left) << c.line;
-        EXPECT_EQ(level_moves, c.level_moves) << c.line;
+        EXPECT_EQ(session.time_control.moves_left, c.moves_left) << c.line;
+        EXPECT_EQ(session.time_control.level_moves, c.level_moves) << c.line;
     }
 }
 
@@ -79,9 +79,9 @@ TEST_F(CommandReader, SettingsSurviveNew)
     handle_line("level 40 5 0\n");
     handle_line("time 500\n");
     handle_line("new\n");
-    EXPECT_EQ(level_moves, 40);
-    EXPECT_EQ(moves_left, 40);
-    EXPECT_DOUBLE_EQ(clock_ms, 5000.0);
+    EXPECT_EQ(session.time_control.level_moves, 40);
+    EXPECT_EQ(session.time_control.moves_left, 40);
+    EXPECT_DOUBLE_EQ(session.time_control.clock_ms, 5000.0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
+#include "driver/session.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 
@@ -30,6 +30,17 @@ std::vector<std::string> lines_of(const std::string& text)
         lines.push_back(line);
     return lines;
 }
+
+std::vector<std::string> words_of(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 bool is_report_line(const std::string& line)
 {

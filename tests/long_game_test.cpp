@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
+#include "driver/session.h"
 #include "engine_output.h"
 #include "engine_process.h"
 #include "movegen/movegen.h"

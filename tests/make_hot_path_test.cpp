@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
+#include "driver/session.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search_support.h"

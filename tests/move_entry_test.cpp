@@ -2,7 +2,8 @@
 // and rook and bishop promotions are rewritten from the queen promotion.
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
+#include "driver/session.h"
+#include "driver/xboard1/xboard1.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/clock.h"
 #include "driver/output.h"
 #include "driver/report.h"
+#include "driver/session.h"
 #include "movegen/movegen.h"
 #include "search/clock.h"
 #include "search/search.h"

@@ -20,7 +20,7 @@ TEST_F(RootWindow, ASideTenThousandDownStillMoves)
     for (const char* fen : positions) {
         set_up_position(fen);
         ASSERT_TRUE(position_is_playable()) << fen;
-        Move best = think(depth_limits(2), xboard_listener());
+        Move best = think(depth_limits(2), xboard_listener()).move;
         EXPECT_TRUE(is_legal_here(best)) << fen << ": " << move_text(best);
     }
 }

@@ -407,7 +407,7 @@ TEST_F(Search, SingleLegalMoveEndsAfterOneIterationWithoutAStore)
     set_up_position("k7/8/8/8/8/8/1q6/K7 w - - 0 1");
     forget_entry_here();
     testing::internal::CaptureStdout();
-    Move best = think(depth_limits(6), xboard_listener());
+    Move best = think(depth_limits(6), xboard_listener()).move;
     std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(move_text(best), "a1b2");
@@ -432,7 +432,7 @@ TEST_F(Search, MateInTwoEndsTheDeepening)
     set_up_position("7k/8/8/8/8/8/1R6/R5K1 w - - 0 1");
     clear_hash();
     testing::internal::CaptureStdout();
-    Move best = think(depth_limits(8), xboard_listener());
+    Move best = think(depth_limits(8), xboard_listener()).move;
     std::string output = testing::internal::GetCapturedStdout();
 
     std::string text = move_text(best);
@@ -454,7 +454,7 @@ TEST_F(Search, ThinkReportsEachImprovementAndReturnsTheLastLineHead)
     killer1[20] = Move{1, 2, 0, 0};
     history[0][1] = 55;
     testing::internal::CaptureStdout();
-    Move best = think(depth_limits(4), xboard_listener());
+    Move best = think(depth_limits(4), xboard_listener()).move;
     std::string output = testing::internal::GetCapturedStdout();
 
     EXPECT_TRUE(same_position(before, record_position()));
@@ -497,27 +497,28 @@ protected:
     void SetUp() override
     {
         SearchTest::SetUp();
-        saved_clock_ms = clock_ms;
-        saved_level_moves = level_moves;
-        saved_moves_left = moves_left;
+        saved_clock_ms = session.time_control.clock_ms;
+        saved_level_moves = session.time_control.level_moves;
+        saved_moves_left = session.time_control.moves_left;
         // A budget below zero: the clock has run out before the first move.
-        clock_ms = -4000;
-        level_moves = 0;
-        moves_left = 0;
+        session.time_control.clock_ms = -4000;
+        session.time_control.level_moves = 0;
+        session.time_control.moves_left = 0;
     }
     void TearDown() override
     {
-        clock_ms = saved_clock_ms;
-        level_moves = saved_level_moves;
-        moves_left = saved_moves_left;
+        session.time_control.clock_ms = saved_clock_ms;
+        session.time_control.level_moves = saved_level_moves;
+        session.time_control.moves_left = saved_moves_left;
         SearchTest::TearDown();
     }
     // A search with the budget of the engine's own turn.
     static Move think_on_the_clock()
     {
         SearchLimits limits;
-        limits.budget_ms = time_for_move();
-        return think(limits, xboard_listener());
+        limits.budget_ms = plain_share_ms(session.time_control);
+        count_search_on_clock(session.time_control);
+        return think(limits, xboard_listener()).move;
     }
     double saved_clock_ms = 0;
     int saved_level_moves = 0;
@@ -625,7 +626,7 @@ TEST_F(Search, GuaranteedIterationsOutlastTheBudgetAndAStopButNotTheNodeLimit)
         if (c.stopped)
             request_stop();
         testing::internal::CaptureStdout();
-        Move best = think(limits, xboard_listener());
+        Move best = think(limits, xboard_listener()).move;
         std::string output = testing::internal::GetCapturedStdout();
         clear_stop();
         std::vector<ReportLine> reports = check_think_output(output);

@@ -3,8 +3,8 @@
 // directly.
 #include <gtest/gtest.h>
 
-#include "driver/clock.h"
-#include "driver/uci.h"
+#include "driver/session.h"
+#include "driver/uci/uci.h"
 #include "position/position.h"
 
 namespace {
@@ -14,7 +14,7 @@ protected:
     static void SetUpTestSuite() { init_tables(); }
     void SetUp() override
     {
-        move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
+        session.time_control.move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
         start_uci_session();
         uci_line("ucinewgame");
         uci_line("position startpos");
@@ -26,15 +26,24 @@ protected:
     }
 };
 
+// The budget of the next search on the clock, the move then counted as the
+// engine's turn counts it.
+double next_clock_budget()
+{
+    const double budget = clock_limits(session.time_control).budget_ms;
+    count_search_on_clock(session.time_control);
+    return budget;
+}
+
 // The budget the policy gives for this clock, with the count of moves as
 // it stands.
 double policy_budget(double clock, double increment, int level, int left)
 {
-    clock_ms = clock;
-    increment_ms = increment;
-    level_moves = level;
-    moves_left = left;
-    return clock_limits().budget_ms;
+    session.time_control.clock_ms = clock;
+    session.time_control.increment_ms = increment;
+    session.time_control.level_moves = level;
+    session.time_control.moves_left = left;
+    return next_clock_budget();
 }
 
 TEST_F(UciGoWords, TheSideToMovesClockAndTheMovesToTheControl)
@@ -42,13 +51,13 @@ TEST_F(UciGoWords, TheSideToMovesClockAndTheMovesToTheControl)
     double expected = policy_budget(4100, 30, 40, 40);
     uci_line("ucinewgame");
     EXPECT_EQ(go("wtime 4100 btime 7000 winc 30 binc 50 movestogo 40").budget_ms, expected);
-    EXPECT_EQ(clock_ms, 4100);
-    EXPECT_EQ(increment_ms, 30);
+    EXPECT_EQ(session.time_control.clock_ms, 4100);
+    EXPECT_EQ(session.time_control.increment_ms, 30);
 
     uci_line("position startpos moves e2e4");
     expected = policy_budget(7000, 50, 12, 12);
     EXPECT_EQ(go("wtime 4100 btime 7000 winc 30 binc 50 movestogo 12").budget_ms, expected);
-    EXPECT_EQ(clock_ms, 7000);
+    EXPECT_EQ(session.time_control.clock_ms, 7000);
 }
 
 // Without movestogo the whole game is one control, and the count of moves
@@ -56,8 +65,8 @@ TEST_F(UciGoWords, TheSideToMovesClockAndTheMovesToTheControl)
 TEST_F(UciGoWords, TheWholeGameCountFollowsTheGame)
 {
     double first = policy_budget(60000, 0, 0, 0);
-    double second = clock_limits().budget_ms;
-    double third = clock_limits().budget_ms;
+    double second = next_clock_budget();
+    double third = next_clock_budget();
     ASSERT_NE(first, second);
 
     uci_line("ucinewgame");

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "driver/clock.h"
+#include "driver/session.h"
 #include "engine_output.h"
 #include "engine_process.h"
 #include "position/position.h"

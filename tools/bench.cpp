@@ -11,7 +11,7 @@
 #include "driver/report.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 namespace {

@@ -14,10 +14,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "driver/clock.h"
 #include "driver/report.h"
+#include "driver/time_control.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/think.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -131,26 +132,27 @@ constexpr ClockState CLOCK_STATES[] = {
     {0, 40, 2000, 100}, {0, 10, 300, 100},
 };
 
-void set_clock(const ClockState& state)
+TimeControl control_of(const ClockState& state)
 {
-    level_moves = state.level_moves;
-    moves_left = state.moves_left;
-    clock_ms = state.clock_ms;
-    increment_ms = state.increment_ms;
+    TimeControl control;
+    control.level_moves = state.level_moves;
+    control.moves_left = state.moves_left;
+    control.clock_ms = state.clock_ms;
+    control.increment_ms = state.increment_ms;
+    return control;
 }
 
 void print_clock_budgets(FILE* table)
 {
     std::fprintf(table, "level moves_left clock_ms increment_ms overhead_ms reserve_ms share_ms budget_ms\n");
     for (const ClockState& state : CLOCK_STATES) {
-        set_clock(state);
-        double reserve = clock_reserve_ms();
-        double share = time_for_move();
-        set_clock(state);
-        double budget = clock_limits().budget_ms;
+        const TimeControl control = control_of(state);
+        double reserve = clock_reserve_ms(control);
+        double share = plain_share_ms(control);
+        double budget = clock_limits(control).budget_ms;
         std::fprintf(table, "%5d %10d %8.0f %12.0f %11d %10.0f %8.1f %9.1f\n", state.level_moves,
-                     state.moves_left, state.clock_ms, state.increment_ms, move_overhead_ms, reserve, share,
-                     budget);
+                     state.moves_left, state.clock_ms, state.increment_ms, control.move_overhead_ms, reserve,
+                     share, budget);
     }
 }
 

@@ -28,7 +28,7 @@ void search_briefly()
     limits.budget_ms = SEARCH_BUDGET_MS;
     PositionRecord before = record_position();
 
-    Move best = think(limits, xboard_listener());
+    Move best = think(limits, xboard_listener()).move;
     PositionRecord after = record_position();
     if (!same_position(before, after) || ply != 0)
         fail("the search did not give the position back");

@@ -12,11 +12,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "driver/clock.h"
-#include "driver/move_limits.h"
+#include "driver/hash_size.h"
+#include "driver/session.h"
 #include "position/position.h"
 #include "search/clock.h"
-#include "search/search.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 // The targets link with --wrap for clear_hash, so that the protocol's "new"
@@ -80,27 +80,10 @@ constexpr int DEEPEST_UNTIMED = 4;
 inline void start_afresh()
 {
     forget_hash_table();
-    for (int i = 0; i < MAX_PLY; i++)
-        killer1[i] = killer2[i] = Move{0, 0, 0, 0};
-    clock_ms = 0;
-    clock_given = false;
-    increment_ms = 0;
-    level_moves = 0;
-    moves_left = 0;
-    fixed_move_ms = NO_BUDGET;
-    depth_limit = DEEPEST_ITERATION;
+    forget_earlier_searches();
+    session = Session();
     step_clock(0);
     set_fen(START_FEN);
-}
-
-// The budget the clock would give the next search, from the engine's own
-// reckoning; the count of moves to the control is put back.
-inline double next_clock_budget()
-{
-    int saved_moves_left = moves_left;
-    double budget = time_for_move();
-    moves_left = saved_moves_left;
-    return budget;
 }
 
 // Keeps the engine's next search in play short, whatever the input set, as
@@ -109,18 +92,19 @@ inline double next_clock_budget()
 // move and a depth are cut, and past SEARCHED_TURNS the clock is empty.
 inline void bound_the_next_search(int search)
 {
+    TimeControl& control = session.time_control;
     if (search > SEARCHED_TURNS) {
-        clock_ms = 0;
-        fixed_move_ms = NO_BUDGET;
-        clock_given = true;
+        control.clock_ms = 0;
+        control.fixed_move_ms = NO_BUDGET;
+        control.clock_given = true;
     }
-    if (fixed_move_ms != NO_BUDGET && fixed_move_ms > LONGEST_BUDGET_MS)
-        fixed_move_ms = LONGEST_BUDGET_MS;
-    double budget = next_clock_budget();
+    if (control.fixed_move_ms != NO_BUDGET && control.fixed_move_ms > LONGEST_BUDGET_MS)
+        control.fixed_move_ms = LONGEST_BUDGET_MS;
+    double budget = plain_share_ms(control);
     if (budget > LONGEST_BUDGET_MS)
-        clock_ms *= LONGEST_BUDGET_MS / budget;
-    if (depth_limit > DEEPEST_UNTIMED)
-        depth_limit = DEEPEST_UNTIMED;
+        control.clock_ms *= LONGEST_BUDGET_MS / budget;
+    if (control.depth_limit > DEEPEST_UNTIMED)
+        control.depth_limit = DEEPEST_UNTIMED;
 }
 
 inline void fail(const char* what)
@@ -164,6 +148,15 @@ inline void prepare_engine_for_fuzzing()
     check_forgetting_clears();
 }
 
+// A fresh session for an input of lines, with the table back at its
+// default size (an input may have set another) and cleared.
+inline void start_line_session()
+{
+    start_afresh();
+    set_hash_megabytes(DEFAULT_HASH_MB);
+    forget_hash_table();
+}
+
 // The lines of an input, as the input thread hands them on: the next one
 // from begin, without its line end; false when none is left.
 inline bool next_fuzzed_line(const std::string& input, size_t& begin, std::string& line)
@@ -178,4 +171,17 @@ inline bool next_fuzzed_line(const std::string& input, size_t& begin, std::strin
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return true;
+}
+
+// Hands the lines of an input to handle one by one, as the input thread
+// would, until it returns false; the position must agree with itself after
+// every line and at the end.
+template <typename HandleLine> void run_fuzzed_lines(const uint8_t* data, size_t size, HandleLine handle)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    size_t begin = 0;
+    std::string line;
+    while (next_fuzzed_line(input, begin, line) && handle(line))
+        check_position();
+    check_position();
 }

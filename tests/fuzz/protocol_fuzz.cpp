@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/clock.h"
-#include "driver/driver.h"
+#include "driver/session.h"
+#include "driver/text.h"
+#include "driver/xboard1/xboard1.h"
 #include "fuzz_support.h"
 #include "position/position.h"
 #include "search/clock.h"
@@ -44,11 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stdin = input;
     start_afresh();
     turns_taken = 0;
-    restart_command_reader();
-    // A switch to another protocol ends what this target reads.
-    while (read_commands() == LineOutcome::ENGINE_MAY_MOVE) {
-        if (side_to_move == engine_side)
-            take_turn();
+    // The first line as the program reads it; a switch to another protocol
+    // ends what this target reads.
+    static char first_line[LINE_BUFFER_SIZE];
+    if (std::fgets(first_line, sizeof first_line, stdin) && !starts_with_word(first_line, "uci")) {
+        for (LineOutcome outcome = handle_line(first_line);
+             outcome != LineOutcome::QUIT && outcome != LineOutcome::SPEAK_PROTOCOL_2;
+             outcome = read_commands()) {
+            if (outcome == LineOutcome::ENGINE_MAY_MOVE && side_to_move == engine_side)
+                take_turn();
+        }
     }
     stdin = terminal;
     std::fclose(input);

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/clock.h"
-#include "driver/hash_size.h"
-#include "driver/uci.h"
+#include "driver/options.h"
+#include "driver/session.h"
+#include "driver/uci/uci.h"
 #include "fuzz_support.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -82,18 +82,15 @@ void search_now()
     UciGo& go = uci_go();
     bound(go.limits);
     Move best = uci_think(go);
-    if (!(best.from == 0 && best.to == 0) && !is_legal_here(best))
+    if (!is_empty_move(best) && !is_legal_here(best))
         fail("the move announced is not legal");
     send_bestmove(best);
 }
 
 void start_session()
 {
-    start_afresh();
-    set_hash_megabytes(DEFAULT_HASH_MB);
-    forget_hash_table();
-    increment_ms = 0;
-    move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
+    start_line_session();
+    use_uci_defaults();
     searches = 0;
     start_uci_session();
 }
@@ -109,16 +106,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     start_session();
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    size_t begin = 0;
-    std::string line;
-    while (next_fuzzed_line(input, begin, line)) {
+    run_fuzzed_lines(data, size, [](const std::string& line) {
         UciOutcome outcome = uci_line(bounded(line));
-        if (outcome == UciOutcome::QUIT)
-            break;
         if (outcome == UciOutcome::SEARCH)
             search_now();
-        check_position();
-    }
+        return outcome != UciOutcome::QUIT;
+    });
     return 0;
 }

@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/clock.h"
-#include "driver/hash_size.h"
-#include "driver/move_limits.h"
-#include "driver/xboard2.h"
+#include "driver/session.h"
+#include "driver/text.h"
+#include "driver/xboard2/xboard2.h"
 #include "fuzz_support.h"
 #include "position/position.h"
 #include "search/clock.h"
@@ -33,14 +32,12 @@ std::string bounded(const std::string& line)
 
 void start_session()
 {
-    start_afresh();
-    set_hash_megabytes(DEFAULT_HASH_MB);
-    forget_hash_table();
-    move_overhead_ms = 0;
+    start_line_session();
+    session.time_control.move_overhead_ms = 0;
     engine_side = NO_SIDE;
     searches = 0;
     start_xboard2_session();
-    session.analysis_limits.budget_ms = LONGEST_BUDGET_MS;
+    xboard2.analysis_limits.budget_ms = LONGEST_BUDGET_MS;
 }
 
 }  // namespace
@@ -54,16 +51,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     start_session();
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    size_t begin = 0;
-    std::string line;
-    while (next_fuzzed_line(input, begin, line)) {
+    run_fuzzed_lines(data, size, [](const std::string& line) {
         if (handle_xboard2_line(bounded(line)) == Xboard2Step::QUIT)
-            break;
+            return false;
         bound_the_next_search(++searches);
         search_if_due();
-        check_position();
-    }
-    check_position();
+        return true;
+    });
     return 0;
 }

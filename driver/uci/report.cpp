@@ -6,9 +6,9 @@
 
 #include "driver/output.h"
 #include "driver/shown_line.h"
-#include "driver/uci.h"
+#include "driver/uci/uci.h"
 #include "movegen/movegen.h"
-#include "search/search.h"
+#include "search/think.h"
 
 namespace {
 
@@ -81,8 +81,6 @@ void report_better_line(const RootReport& report)
     send_line_info(latest, report.elapsed_ms, report.nodes);
 }
 
-bool is_empty_move(const Move& move) { return move.from == 0 && move.to == 0; }
-
 bool same_move(const Move& a, const Move& b)
 {
     return a.from == b.from && a.to == b.to && (a.flags & PROMO_FLAGS) == (b.flags & PROMO_FLAGS);
@@ -99,19 +97,19 @@ const ShownLine* line_of(const Move& best)
 
 // The last word before "bestmove": the line of the move announced, with
 // the search's whole count of nodes.
-void send_final_info(const Move& best)
+void send_final_info(const Move& best, uint64_t nodes)
 {
     const int elapsed = search_elapsed_ms();
     if (const ShownLine* line = line_of(best)) {
-        send_line_info(*line, elapsed, node_count);
+        send_line_info(*line, elapsed, nodes);
     } else if (is_empty_move(best)) {
         const bool mated = side_in_check(side_to_move);
         send_line(std::string("info depth 0 score ") + (mated ? "mate 0" : "cp 0") +
-                  counters_text(elapsed, node_count));
+                  counters_text(elapsed, nodes));
     } else {
         // A node limit ended the search before any line was reported: with
         // no score, no line is shown, which a GUI could not read.
-        send_line("info depth 0" + counters_text(elapsed, node_count));
+        send_line("info depth 0" + counters_text(elapsed, nodes));
     }
 }
 
@@ -125,9 +123,9 @@ Move uci_think(const UciGo& go)
     listener.improved = report_better_line;
     listener.polled = report_progress;
     last_shown_ms = 0;
-    Move best = think(go.limits, listener);
-    send_final_info(best);
-    return best;
+    const ThinkResult result = think(go.limits, listener);
+    send_final_info(result.move, result.nodes);
+    return result.move;
 }
 
 void send_bestmove(const Move& best)

@@ -3,18 +3,14 @@
 // itself, depth and nodes are limits on top of either.
 #include <algorithm>
 
-#include "driver/clock.h"
 #include "driver/output.h"
-#include "driver/uci.h"
+#include "driver/session.h"
+#include "driver/uci/uci.h"
 #include "position/position.h"
 
 namespace {
 
 UciGo pending;
-
-// Whether the last search on the clock knew the moves to the control: the
-// whole-game count starts again when a game goes on without one.
-bool counting_to_control = false;
 
 // Larger values than these are no clock a game is played with; they are
 // refused rather than left to overflow a budget.
@@ -78,12 +74,6 @@ const NumberWord* find_number_word(const std::string& word)
     return nullptr;
 }
 
-bool looks_like_move(const std::string& word)
-{
-    return word.size() >= 4 && word[0] >= 'a' && word[0] <= 'h' && word[1] >= '1' && word[1] <= '8' &&
-           word[2] >= 'a' && word[2] <= 'h' && word[3] >= '1' && word[3] <= '8';
-}
-
 void refuse(const std::string& word, const std::string& value, const std::string& why)
 {
     send_info_string("refused go " + quoted(word) + " " + quoted(value) + ": " + why);
@@ -128,7 +118,7 @@ GoWords read_go_words(const std::vector<std::string>& words, size_t first)
         else if (word == "ponder")
             go.ponder = true;
         else if (word == "searchmoves")
-            for (; i + 1 < words.size() && looks_like_move(words[i + 1]); i++)
+            for (; i + 1 < words.size() && begins_with_squares(words[i + 1]); i++)
                 go.search_moves++;
         else
             send_info_string("ignored go word " + quoted(word));
@@ -140,19 +130,11 @@ GoWords read_go_words(const std::vector<std::string>& words, size_t first)
 // them; otherwise the whole game is one control.
 SearchLimits limits_on_clock(const GoWords& go, int side)
 {
-    clock_ms = double(go.time[side]);
-    increment_ms = double(go.increment[side]);
-    if (go.moves_to_go > 0) {
-        level_moves = int(go.moves_to_go);
-        moves_left = int(go.moves_to_go);
-        counting_to_control = true;
-    } else {
-        if (counting_to_control)
-            moves_left = 0;
-        level_moves = 0;
-        counting_to_control = false;
-    }
-    return clock_limits();
+    TimeControl& control = session.time_control;
+    set_uci_clock(control, double(go.time[side]), double(go.increment[side]), int(go.moves_to_go));
+    const SearchLimits limits = limits_for_next_move(control);
+    count_search_on_clock(control);
+    return limits;
 }
 
 // A mate in n moves lies within 2n - 1 plies.
@@ -184,11 +166,11 @@ UciGo limits_of(const GoWords& go)
 
 UciGo& uci_go() { return pending; }
 
-void forget_control() { counting_to_control = false; }
+void forget_control() { session.time_control.counting_to_control = false; }
 
 bool prepare_go(const std::vector<std::string>& words, size_t first)
 {
-    if (!position_given()) {
+    if (!session.position_given) {
         send_info_string("refused go: no position has been set up");
         send_line("bestmove 0000");
         return false;

@@ -6,15 +6,15 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "driver/clock.h"
 #include "driver/input.h"
+#include "driver/options.h"
 #include "driver/output.h"
-#include "driver/protocols.h"
-#include "driver/uci.h"
+#include "driver/session.h"
+#include "driver/uci/uci.h"
 
 namespace {
 
-std::atomic<bool> quit_requested;
+std::atomic<bool> quit_arrived;
 // Only during "go ponder": "ponderhit" then ends the search like "stop".
 std::atomic<bool> pondering;
 // A search that nothing but a "stop" would end is stopped when the input
@@ -39,7 +39,8 @@ void wait_for_stop()
     stop_signal.wait(lock, [] { return stop_requested.load(std::memory_order_relaxed); });
 }
 
-std::string first_word(const std::string& line)
+// UCI's first word comes after any blanks.
+std::string command_word(const std::string& line)
 {
     std::vector<std::string> words = split_words(line);
     return words.empty() ? std::string() : words[0];
@@ -51,9 +52,9 @@ bool answer_during_search(const std::string& line, LineTurn turn)
 {
     if (turn == LineTurn::IDLE)
         return false;
-    const std::string word = first_word(line);
+    const std::string word = command_word(line);
     if (word == "quit") {
-        quit_requested = true;
+        quit_arrived = true;
         stop_search();
         return true;
     }
@@ -85,19 +86,17 @@ bool nothing_but_stop_ends(const UciGo& go)
                                  limits.depth >= DEEPEST_ITERATION);
 }
 
-void search_while_listening()
+void run_go()
 {
     const UciGo& go = uci_go();
     pondering = go.ponder;
     endless = nothing_but_stop_ends(go);
-    // Cleared before the reader looks at the queue again, so that a "stop"
-    // already waiting there stops this search.
-    clear_stop();
-    set_searching(true);
+    start_listening();
     Move best = uci_think(go);
+    // The answer waits for the "stop" that the reader hears.
     if (go.waits_for_stop)
         wait_for_stop();
-    set_searching(false);
+    stop_listening();
     pondering = false;
     send_bestmove(best);
 }
@@ -107,18 +106,18 @@ void search_while_listening()
 int run_uci()
 {
     start_uci_session();
-    move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
+    use_uci_defaults();
     send_uci_identity();
     start_input(InputHooks{answer_during_search, uci_may_start_search, input_ended});
     InputLine line;
-    while (!quit_requested && next_input_line(line)) {
+    while (!quit_arrived && next_input_line(line)) {
         if (line.cut) {
             send_info_string("refused a line longer than " + std::to_string(LONGEST_LINE) + " characters");
             continue;
         }
         switch (uci_line(line.text)) {
         case UciOutcome::QUIT: return 0;
-        case UciOutcome::SEARCH: search_while_listening(); break;
+        case UciOutcome::SEARCH: run_go(); break;
         case UciOutcome::READ_NEXT: break;
         }
     }

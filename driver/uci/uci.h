@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/text.h"
 #include "search/think.h"
 
 enum class UciOutcome { READ_NEXT, SEARCH, QUIT };
@@ -20,6 +21,10 @@ struct UciGo {
     bool waits_for_stop = false;
     bool ponder = false;
 };
+
+// The session after its first line "uci", which it answers; returns the
+// exit status.
+int run_uci();
 
 // A new session: no position given yet, the options as at start-up.
 void start_uci_session();
@@ -52,18 +57,10 @@ void send_info_string(const std::string& text);
 // replaced, for quoting in an "info string".
 std::string quoted(const std::string& text);
 
-// The words of a line, split at blanks, tabs and carriage returns.
-std::vector<std::string> split_words(const std::string& line);
-
-// Whether text is a whole number from min to max, and which.
-bool read_number(const std::string& text, long long min, long long max, long long& value);
-bool read_count(const std::string& text, uint64_t& value);
-
 // The parts of uci_line, one per command.
 void set_up_position(const std::vector<std::string>& words, size_t first);
-bool position_given();
 void forget_position();
-void set_option(const std::vector<std::string>& words, size_t first);
+void read_setoption(const std::vector<std::string>& words, size_t first);
 void new_uci_game();
 // False when the "go" cannot be searched (no position); it has then been
 // answered.

@@ -1,11 +1,11 @@
 // xboard protocol 2 around the line handler: the features at once, then
 // the lines from the input thread, which lets "?", "quit" and an analysis's
 // interruptions through while the engine thinks.
-#include "driver/xboard2.h"
-#include "driver/input.h"
-#include "driver/protocols.h"
+#include "driver/xboard2/xboard2.h"
 
-int run_xboard2(int)
+#include "driver/input.h"
+
+int run_xboard2()
 {
     start_xboard2_session();
     start_input(InputHooks{xboard2_urgent, xboard2_may_start_search, xboard2_input_ended});

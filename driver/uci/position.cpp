@@ -2,21 +2,14 @@
 // searches. A command that cannot be carried out in full leaves no
 // position at all, so that no "go" searches a position the GUI never
 // meant; the board itself goes back to what it was.
-#include <cstring>
-
-#include "driver/driver.h"
-#include "driver/game_fen.h"
-#include "driver/uci.h"
-#include "movegen/movegen.h"
 #include "position/position.h"
+#include "driver/game_fen.h"
+#include "driver/session.h"
+#include "driver/text.h"
+#include "driver/uci/uci.h"
+#include "movegen/movegen.h"
 
 namespace {
-
-bool given = false;
-
-// The board before the command, for putting back after a refusal. A copy of
-// the whole position is large, so it is kept once, not on the stack.
-SavedPosition before_command;
 
 // Sets up the FEN of words[first, end) or says why not.
 bool set_up_fen(const std::vector<std::string>& words, size_t first, size_t end, std::string& why)
@@ -32,15 +25,11 @@ bool set_up_fen(const std::vector<std::string>& words, size_t first, size_t end,
     return fen.taken;
 }
 
-bool is_square_text(char file, char rank) { return file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8'; }
-
+// A NUL byte where the promotion letter stands has always read as no
+// letter: the move is played from the text up to it.
 bool is_move_text(const std::string& text)
 {
-    if (text.size() != 4 && text.size() != 5)
-        return false;
-    if (!is_square_text(text[0], text[1]) || !is_square_text(text[2], text[3]))
-        return false;
-    return text.size() == 4 || std::strchr("qrbn", text[4]) != nullptr;
+    return looks_like_move(text) || (text.size() == 5 && text[4] == '\0' && begins_with_squares(text));
 }
 
 // A pawn's step to the last rank must say what it becomes.
@@ -106,15 +95,13 @@ bool set_up(const std::vector<std::string>& words, size_t first, std::string& wh
 
 void set_up_position(const std::vector<std::string>& words, size_t first)
 {
-    save_position(before_command);
+    begin_position_set_up();
     std::string why;
-    given = set_up(words, first, why);
-    if (given)
-        return;
-    restore_position(before_command);
-    send_info_string("refused position: " + why + "; no position is set up until the next position command");
+    const bool taken = set_up(words, first, why);
+    end_position_set_up(taken);
+    if (!taken)
+        send_info_string("refused position: " + why +
+                         "; no position is set up until the next position command");
 }
 
-bool position_given() { return given; }
-
-void forget_position() { given = false; }
+void forget_position() { session.position_given = false; }

@@ -7,10 +7,11 @@
 
 #include "driver/game_record.h"
 #include "driver/input.h"
-#include "driver/move_limits.h"
 #include "driver/output.h"
 #include "driver/report.h"
-#include "driver/xboard2.h"
+#include "driver/session.h"
+#include "driver/text.h"
+#include "driver/xboard2/xboard2.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/think.h"
@@ -33,29 +34,16 @@ bool analysis_running;
 // "sd") is what a script piped in asked for, and is carried out.
 bool input_end_stops_search;
 
-bool clock_sets_the_budget() { return clock_given && fixed_move_ms == NO_BUDGET; }
+bool clock_sets_the_budget()
+{
+    return session.time_control.clock_given && session.time_control.fixed_move_ms == NO_BUDGET;
+}
 
 bool first_word_is(const std::string& line, const char* word) { return first_word(line) == word; }
 
-// Lines that leave the analysed position as it is: they wait for the end
-// of the analysis, which they do not bring about.
-constexpr const char* UNDISTURBING_WORDS[] = {
-    "post",   "nopost",   "hard",     "easy", "random", "computer", "name", "rating",
-    "ics",    "accepted", "rejected", "time", "otim",   "level",    "st",   "sd",
-    "option", "memory",   "cores",    "draw", "bk",     "hint",
-};
-
-bool disturbs_analysis(const std::string& line)
-{
-    for (const char* word : UNDISTURBING_WORDS)
-        if (first_word_is(line, word))
-            return false;
-    return true;
-}
-
 void send_thinking(const RootReport& report)
 {
-    if (session.show_thinking)
+    if (xboard2.show_thinking)
         send_line(thinking_line(report));
 }
 
@@ -78,21 +66,17 @@ SearchListener protocol_2_listener()
     return listener;
 }
 
-Move search_listening(const SearchLimits& limits, bool analysis)
+Move run_search(const SearchLimits& limits, bool analysis)
 {
     analysis_running = analysis;
     status_wanted.store(false, std::memory_order_relaxed);
     line_waiting.store(false, std::memory_order_relaxed);
-    clear_stop();
-    set_searching(true);
-    Move best = think(limits, protocol_2_listener());
-    set_searching(false);
-    return best;
+    return search_while_listening(limits, protocol_2_listener()).move;
 }
 
 // The engine is on move and has none: mated or stalemated. It says so and
 // plays neither side until told again.
-void announce_result(bool in_check)
+void announce_result_and_wait(bool in_check)
 {
     send_line(result_text(in_check, side_to_move));
     engine_side = NO_SIDE;
@@ -100,42 +84,41 @@ void announce_result(bool in_check)
 
 void engine_turn_2()
 {
-    const bool in_check = side_in_check(side_to_move);
     input_end_stops_search = clock_sets_the_budget();
-    Move best = search_listening(next_move_limits(), false);
-    if (quit_requested())
+    const Move best = run_search(limits_for_engine_move(), false);
+    if (quit_arrived_in_search())
         return;
-    const std::string move = move_text(best.from, best.to, best.flags & PROMO_FLAGS);
-    if (!play_and_record(move)) {
-        announce_result(in_check);
+    const EngineMove engine_move = play_engine_move(best);
+    if (!engine_move.played) {
+        announce_result_and_wait(engine_move.in_check);
         return;
     }
-    send_line("move " + move);
+    send_line("move " + move_text(engine_move.move.from, engine_move.move.to, engine_move.move.flags));
 }
 
 void analyse()
 {
-    session.analysis_due = false;
+    xboard2.analysis_due = false;
     input_end_stops_search = true;
-    search_listening(session.analysis_limits, true);
+    run_search(xboard2.analysis_limits, true);
     // Cut short by a line that is yet to be read: the analysis starts again
     // once it is, unless it ends analysis mode or changes the position,
     // which calls for a new one anyway.
     if (stop_requested.load(std::memory_order_relaxed))
-        session.analysis_due = true;
+        xboard2.analysis_due = true;
 }
 
 }  // namespace
 
-bool quit_requested() { return quit_arrived.load(std::memory_order_relaxed); }
+bool quit_arrived_in_search() { return quit_arrived.load(std::memory_order_relaxed); }
 
 void search_if_due()
 {
-    if (session.position_refused || quit_requested())
+    if (!session.position_given || quit_arrived_in_search())
         return;
-    if (session.analyzing) {
+    if (xboard2.analyzing) {
         // With the input at its end nothing could ever stop it.
-        if (session.analysis_due && !input_over.load(std::memory_order_relaxed))
+        if (xboard2.analysis_due && !input_over.load(std::memory_order_relaxed))
             analyse();
     } else if (engine_side == side_to_move) {
         engine_turn_2();
@@ -176,18 +159,6 @@ bool xboard2_urgent(const std::string& line, LineTurn turn)
     if (disturbs_analysis(line))
         request_stop();
     return false;
-}
-
-// Lines that leave the position and the engine's side as they are, and
-// lines for the running search; the rest may set the engine thinking.
-constexpr const char* SEARCHLESS_WORDS[] = {"?", ".", "ping", "quit", "force", "result", "exit"};
-
-bool xboard2_may_start_search(const std::string& line)
-{
-    for (const char* word : SEARCHLESS_WORDS)
-        if (first_word_is(line, word))
-            return false;
-    return disturbs_analysis(line);
 }
 
 // The GUI is gone, or a script has ended. A move the search is stopped

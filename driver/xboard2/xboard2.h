@@ -1,5 +1,6 @@
-// xboard protocol 2, one line at a time: the session's state, the handling
-// of a line, and the search a line may call for. run_xboard2 puts the input
+// xboard protocol 2, one line at a time: the protocol's own state beside
+// the session's, the handling of a line, and the search a line may call
+// for. run_xboard2 puts the input
 // thread around these; a test or a fuzz target calls them line by line.
 #pragma once
 
@@ -8,7 +9,7 @@
 #include "driver/input.h"
 #include "search/think.h"
 
-struct Xboard2Session {
+struct Xboard2State {
     // "analyze" until "exit": the engine thinks about the position and
     // never moves.
     bool analyzing = false;
@@ -17,9 +18,6 @@ struct Xboard2Session {
     bool analysis_due = false;
     // "post" and "nopost": the report lines on or off.
     bool show_thinking = true;
-    // A refused setboard: every move is answered "Illegal move" until the
-    // next "new" or "setboard".
-    bool position_refused = false;
     // The limits of an analysis; a fuzz target bounds them, a GUI's
     // analysis runs until it is stopped.
     SearchLimits analysis_limits = analysis_without_end();
@@ -32,10 +30,16 @@ struct Xboard2Session {
     }
 };
 
-extern Xboard2Session session;
+extern Xboard2State xboard2;
 
-// The features, sent on "protover N", with the session at its start.
+// The session after the "protover N" line that asked for it: the features
+// at once, then the lines from the input thread. Returns the exit status.
+int run_xboard2();
+
+// The protocol's state at its start, and the features, sent again on each
+// "protover N".
 void start_xboard2_session();
+void send_features();
 
 enum class Xboard2Step { READ_NEXT, QUIT };
 
@@ -52,8 +56,10 @@ bool xboard2_urgent(const std::string& line, LineTurn turn);
 bool xboard2_may_start_search(const std::string& line);
 void xboard2_input_ended(bool searching);
 
-// A line's first word, up to a blank or a tab.
-std::string first_word(const std::string& line);
+// During an analysis: whether the line, which waits for its end, also
+// ends it.
+bool disturbs_analysis(const std::string& line);
+
 // "Error (KIND): LINE", the line as it may be shown back.
 void report_error(const char* kind, const std::string& line);
 // The answer to "ping N": "pong N".
@@ -62,4 +68,4 @@ std::string pong_for(const std::string& line);
 // True once "quit" arrived during a search, or the end of input during one
 // that it stops (a move on the game's clock): the move of that search is
 // not played.
-bool quit_requested();
+bool quit_arrived_in_search();

@@ -1,0 +1,92 @@
+// The session's state and the calls every protocol makes on it.
+#include "driver/session.h"
+
+#include "driver/input.h"
+#include "driver/output.h"
+#include "movegen/movegen.h"
+#include "search/tt.h"
+
+Session session;
+
+void start_engine()
+{
+    init_tables();
+    set_fen(START_FEN);
+    clear_hash();
+}
+
+void set_up_start_position()
+{
+    set_fen(START_FEN);
+    start_game_record();
+}
+
+void new_game()
+{
+    set_up_start_position();
+    clear_hash();
+    session.time_control.depth_limit = DEEPEST_ITERATION;
+    session.position_given = true;
+}
+
+void forget_earlier_games()
+{
+    clear_hash();
+    forget_earlier_searches();
+}
+
+namespace {
+
+// The position before a set-up, kept once: a copy of the whole position is
+// large.
+SavedPosition before_set_up;
+
+}  // namespace
+
+void begin_position_set_up() { save_position(before_set_up); }
+
+void end_position_set_up(bool taken)
+{
+    session.position_given = taken;
+    if (!taken) {
+        restore_position(before_set_up);
+        return;
+    }
+    engine_side = before_set_up.engine_side;
+    start_game_record();
+}
+
+SearchLimits limits_for_engine_move()
+{
+    const SearchLimits limits = limits_for_next_move(session.time_control);
+    count_search_on_clock(session.time_control);
+    return limits;
+}
+
+void start_listening()
+{
+    clear_stop();
+    set_searching(true);
+}
+
+void stop_listening() { set_searching(false); }
+
+ThinkResult search_while_listening(const SearchLimits& limits, const SearchListener& listener)
+{
+    start_listening();
+    const ThinkResult result = think(limits, listener);
+    stop_listening();
+    return result;
+}
+
+EngineMove play_engine_move(const Move& best)
+{
+    EngineMove result{false, best, side_in_check(side_to_move)};
+    if (!play_listed_move(best.from, best.to, best.flags & PROMO_FLAGS, &result.move))
+        return result;
+    result.played = true;
+    ply = 0;
+    compact_game_keys();
+    session.moves_played.push_back(move_text(result.move.from, result.move.to, result.move.flags));
+    return result;
+}
