@@ -162,10 +162,35 @@ inline constexpr int is_corner[120] = {
 };
 // clang-format on
 
-// A square's bit in occupied, and back.
-constexpr int bit_index(int sq) { return (sq + (sq & 7)) >> 1; }
-constexpr int square_of_bit(int bit) { return bit + (bit & ~7); }
-constexpr uint64_t square_bit(int sq) { return uint64_t(1) << bit_index(sq); }
+// A square's bit in occupied, and back. The moves, the generators and the
+// attack test convert at almost every step: one load from a table costs
+// less than the shifts and masks it was made by.
+struct SquareBits {
+    uint64_t bit[120];
+    uint8_t index[120];
+    uint8_t square[64];
+};
+
+constexpr SquareBits make_square_bits()
+{
+    SquareBits bits{};
+    for (int sq = 0; sq < 120; sq++) {
+        if (!on_board(sq))
+            continue;
+        const int index = (sq + (sq & 7)) >> 1;
+        bits.bit[sq] = uint64_t(1) << index;
+        bits.index[sq] = uint8_t(index);
+        bits.square[index] = uint8_t(sq);
+    }
+    return bits;
+}
+
+inline constexpr SquareBits SQUARE_BITS = make_square_bits();
+
+// Only for squares on the board.
+constexpr int bit_index(int sq) { return SQUARE_BITS.index[sq]; }
+constexpr int square_of_bit(int bit) { return SQUARE_BITS.square[bit]; }
+constexpr uint64_t square_bit(int sq) { return SQUARE_BITS.bit[sq]; }
 
 // A pawn's bit in pawn_files.
 constexpr uint64_t file_rank_bit(int sq) { return uint64_t(1) << ((sq & 7) * 8 + (sq >> 4)); }
