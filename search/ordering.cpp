@@ -17,6 +17,8 @@ constexpr int16_t KNIGHT_PROMOTION_ORDER = 710;
 // Keeps every quiet move below the killers and the knight promotions, and
 // every score inside 16 bits however large the counters grow.
 constexpr int32_t HISTORY_CAP = 700;
+// Far above the cap, far below where a count would wrap.
+constexpr int32_t HISTORY_CEILING = 1 << 30;
 
 // Both squares of a move as one number, so that a move is matched against
 // the hash move and the killers by one comparison each.
@@ -237,5 +239,8 @@ void record_cutoff(Move move, int depth)
     int32_t& count = history[move.from][move.to];
     if (open_watches > 0)
         save_before_change(move.from * 120 + move.to, count);
-    count += depth + 1;
+    // Only the capped count is ever read, and the picker relies on no
+    // score being negative: a count that could wrap stops growing.
+    if (count < HISTORY_CEILING)
+        count += depth + 1;
 }

@@ -103,6 +103,16 @@ inline void pick_known(int start, Move* moves, int32_t* keys, int32_t best_key)
     keys[best] = keys[start] - (best - start);
 }
 
+// No score is negative, so once the best key left scores 0 every key left
+// does, each still at its own place: the moves left come out in list order
+// and need no more scans. last_best is the key picked at start - 1.
+inline int32_t next_best_key(const int32_t* keys, int start, int count, int32_t last_best)
+{
+    if (last_best <= PLACE_MASK)
+        return PLACE_MASK - start;
+    return largest_key(keys, start, count);
+}
+
 inline void pick_next(int start, Move* moves, int32_t* keys, int count)
 {
     pick_known(start, moves, keys, largest_key(keys, start, count));

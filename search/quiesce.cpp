@@ -75,7 +75,7 @@ int16_t quiesce(int16_t alpha, int16_t beta)
     int legal_count = 0;
     for (int i = 0; i < count; i++) {
         if (i > 0)
-            best_key = largest_key(keys, i, count);
+            best_key = next_best_key(keys, i, count, best_key);
         pick_known(i, list, keys, best_key);
         Move move = list[i];
         // Moves come out by victim and alpha only rises, so once one victim

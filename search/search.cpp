@@ -232,7 +232,7 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
         if (i == count)
             break;
         if (i > 0)
-            best_key = largest_key(keys, i, count);
+            best_key = next_best_key(keys, i, count, best_key);
         pick_known(i, list, keys, best_key);
         Move move = list[i];
         int victim = piece_value[board[move.to].kind];
