@@ -235,9 +235,14 @@ CheckFacts find_checks()
 
 bool may_answer_check(Move move, const CheckFacts& check)
 {
-    if ((move.flags & (CAPTURE | EN_PASSANT)) || board[move.from].kind == KING)
+    if ((move.flags & EN_PASSANT) || board[move.from].kind == KING)
         return true;
-    if (check.checkers != 1 || check.step == 0)
+    if (check.checkers != 1)
+        return false;
+    // A checking line is empty, so no other piece taken can stand on it.
+    if (move.flags & CAPTURE)
+        return move.to == check.checker;
+    if (check.step == 0)
         return false;
     const int king = king_square[side_to_move];
     return ray_dir[king][move.to] == check.step && ray_dir[move.to][check.checker] == check.step;

@@ -86,8 +86,10 @@ int16_t quiesce(int16_t alpha, int16_t beta)
                 continue;
             break;
         }
-        if (in_check && !may_answer_check(move, check))
+        if (in_check && !may_answer_check(move, check)) {
+            reorder_as_if_taken_back(move);
             continue;
+        }
         if (!make_move(move, in_check))
             continue;
         node_count++;

@@ -255,8 +255,10 @@ static int16_t search_move(int child_depth, int16_t alpha, int16_t beta, bool la
         pick_known(i, list, keys, best_key);
         Move move = list[i];
         int victim = piece_value[board[move.to].kind];
-        if (in_check && !may_answer_check(move, check))
+        if (in_check && !may_answer_check(move, check)) {
+            reorder_as_if_taken_back(move);
             continue;
+        }
         if (futility.on && droppable_unplayed(move, victim, futility, alpha, slot, last_to)) {
             const MoveProbe probe = probe_move(move);
             if (!probe.gives_check) {
