@@ -110,6 +110,11 @@ bool move_list_cannot_fill();
 // position unchanged.
 bool make_move(Move move, bool in_check);
 void unmake_move(Move move);
+// make_move with only what the generators and the legality test read kept
+// up to date: no key, no game's list of keys, no material or evaluation
+// terms, all of which hold whatever until unmake_move puts the record back.
+// For counting the move tree, where nothing evaluates or looks up.
+bool make_board_move(Move move, bool in_check);
 void make_null_move();
 
 // The generator promotes to queens and knights only. A rook or a bishop is
