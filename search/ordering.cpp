@@ -87,25 +87,23 @@ void score_captures(Move* moves, int count)
         moves[i].score = capture_score(moves[i]);
 }
 
-int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, Move* moves, int32_t* keys, int count)
+int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, const Move* moves, int32_t* keys, int count)
 {
     const OrderSquares squares = order_squares(hash_from, hash_to);
     int32_t largest = INT32_MIN;
     for (int i = 0; i < count; i++) {
-        moves[i].score = move_order(moves[i], squares);
-        keys[i] = order_key(moves[i].score, i);
+        keys[i] = order_key(move_order(moves[i], squares), i);
         largest = keys[i] > largest ? keys[i] : largest;
     }
     pad_keys(keys, count);
     return largest;
 }
 
-int32_t score_capture_keys(Move* moves, int32_t* keys, int count)
+int32_t score_capture_keys(const Move* moves, int32_t* keys, int count)
 {
     int32_t largest = INT32_MIN;
     for (int i = 0; i < count; i++) {
-        moves[i].score = capture_score(moves[i]);
-        keys[i] = order_key(moves[i].score, i);
+        keys[i] = order_key(capture_score(moves[i]), i);
         largest = keys[i] > largest ? keys[i] : largest;
     }
     pad_keys(keys, count);

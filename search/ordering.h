@@ -22,10 +22,12 @@ void record_cutoff(Move move, int depth);
 // carry each move's place: make_order_keys after the scores are set, then
 // pick_next for each place in turn.
 void make_order_keys(const Move* moves, int32_t* keys, int count);
-// order_moves and score_captures that make the keys as they score and
-// return the largest, which the first pick then needs no scan to find.
-int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, Move* moves, int32_t* keys, int count);
-int32_t score_capture_keys(Move* moves, int32_t* keys, int count);
+// The keys order_moves and score_captures would give, made straight from
+// the moves, whose scores stay unwritten: the picker reads the keys alone.
+// Both return the largest key, which the first pick then needs no scan to
+// find.
+int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, const Move* moves, int32_t* keys, int count);
+int32_t score_capture_keys(const Move* moves, int32_t* keys, int count);
 // The score and key of a hash move tried before the list is made, alone at
 // the head of the list; returns its key.
 int32_t order_hash_move_alone(Move* moves, int32_t* keys);
