@@ -239,13 +239,13 @@ long compare_evaluations(int depth, const std::string& line, bool exact_terms)
         if (!make_move(list[i], in_check))
             continue;
         const std::string here = line + " " + move_text(list[i]);
-        EXPECT_TRUE(!exact_terms || same_terms(live_state.terms, compute_piece_terms())) << here;
+        EXPECT_TRUE(!exact_terms || same_terms(live_piece_terms(), compute_piece_terms())) << here;
         EXPECT_EQ(evaluate(), plain_evaluation()) << here;
         compared++;
         if (depth > 1)
             compared += compare_evaluations(depth - 1, here, exact_terms);
         unmake_move(list[i]);
-        EXPECT_TRUE(!exact_terms || same_terms(live_state.terms, compute_piece_terms()))
+        EXPECT_TRUE(!exact_terms || same_terms(live_piece_terms(), compute_piece_terms()))
             << here << " taken back";
     }
     return compared;
@@ -273,7 +273,7 @@ TEST(Evaluation, TermsKeptByTheMovesAndTheScoreAgreeWithThePlainWays)
     };
     for (const CheckTree& tree : trees) {
         set_up_position(tree.fen);
-        EXPECT_TRUE(same_terms(live_state.terms, compute_piece_terms())) << tree.fen;
+        EXPECT_TRUE(same_terms(live_piece_terms(), compute_piece_terms())) << tree.fen;
         EXPECT_EQ(evaluate(), plain_evaluation()) << tree.fen;
         EXPECT_GT(compare_evaluations(tree.depth, tree.fen, true), 0) << tree.fen;
     }
