@@ -7,7 +7,7 @@
 
 Move killer1[MAX_PLY];
 Move killer2[MAX_PLY];
-int32_t history[120][120];
+int16_t history[120][120];
 
 constexpr int16_t HASH_MOVE_ORDER = 12000;
 constexpr int16_t QUEEN_PROMOTION_ORDER = 1200;
@@ -17,8 +17,9 @@ constexpr int16_t KNIGHT_PROMOTION_ORDER = 710;
 // Keeps every quiet move below the killers and the knight promotions, and
 // every score inside 16 bits however large the counters grow.
 constexpr int32_t HISTORY_CAP = 700;
-// Far above the cap, far below where a count would wrap.
-constexpr int32_t HISTORY_CEILING = 1 << 30;
+// Far above the cap, and below where a count of 16 bits would wrap by the
+// most one cutoff adds.
+constexpr int32_t HISTORY_CEILING = INT16_MAX - MAX_PLY - 1;
 
 // Both squares of a move as one number, so that a move is matched against
 // the hash move and the killers by one comparison each.
@@ -191,9 +192,9 @@ void swap_watched_history()
 {
     for (int i = watch_starts[open_watches - 1]; i < history_save_count; i++) {
         HistorySave& save = history_saves[i];
-        int32_t& count = history[save.pair / 120][save.pair % 120];
+        int16_t& count = history[save.pair / 120][save.pair % 120];
         const int32_t now = count;
-        count = save.count;
+        count = int16_t(save.count);
         save.count = now;
     }
 }
@@ -234,11 +235,11 @@ void record_cutoff(Move move, int depth)
 {
     killer2[ply] = killer1[ply];
     killer1[ply] = move;
-    int32_t& count = history[move.from][move.to];
+    int16_t& count = history[move.from][move.to];
     if (open_watches > 0)
         save_before_change(move.from * 120 + move.to, count);
     // Only the capped count is ever read, and the picker relies on no
     // score being negative: a count that could wrap stops growing.
     if (count < HISTORY_CEILING)
-        count += depth + 1;
+        count = int16_t(count + depth + 1);
 }

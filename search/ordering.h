@@ -9,7 +9,9 @@
 
 extern Move killer1[MAX_PLY];
 extern Move killer2[MAX_PLY];
-extern int32_t history[120][120];
+// Counts of cutoffs by square pair, in 16 bits: the ordering reads no more
+// than HISTORY_CAP of them, and the table fits the first-level cache.
+extern int16_t history[120][120];
 
 inline constexpr int32_t victim_value[7] = {0, 1000, 2000, 6000, 3000, 4000, 5000};
 inline constexpr int32_t attacker_rank[7] = {0, 1, 2, 6, 3, 4, 5};

@@ -114,7 +114,7 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
         for (Move& move : row)
             move = Move{0, 0, 0, 0};
     for (auto& row : history)
-        for (int32_t& count : row)
+        for (int16_t& count : row)
             count = 0;
     reset_history_watch();
 }
