@@ -3,9 +3,6 @@
 
 namespace {
 
-// A colour's bit in a cell's mask.
-inline int color_bit(int color) { return color == WHITE ? MASK_WHITE : MASK_BLACK; }
-
 inline bool holds(int sq, int mask) { return on_board(sq) && board[sq].mask == mask; }
 
 // The first square of a line catches the king as well as the sliders

@@ -37,9 +37,6 @@ template <bool BOUNDED> inline void append(MoveWriter& out, int from, int to, in
     out.next++;
 }
 
-// A colour's bit in a cell's mask.
-inline int color_bit(int color) { return color == WHITE ? MASK_WHITE : MASK_BLACK; }
-
 template <bool BOUNDED> void gen_promotions(MoveWriter& out, int sq, int side, int with_knight)
 {
     for (int j = 0; j < 3; j++) {

@@ -48,10 +48,9 @@ enum SquareName : Square {
 constexpr bool on_board(int sq) { return (sq & 0x88) == 0; }
 constexpr int file_of(int sq) { return sq & 15; }
 constexpr int rank_of(int sq) { return sq >> 4; }
-constexpr uint8_t piece_mask(int kind, int color)
-{
-    return uint8_t((1 << (kind - 1)) | (color == WHITE ? MASK_WHITE : MASK_BLACK));
-}
+// A colour's bit in a cell's mask.
+constexpr int color_bit(int color) { return color == WHITE ? MASK_WHITE : MASK_BLACK; }
+constexpr uint8_t piece_mask(int kind, int color) { return uint8_t((1 << (kind - 1)) | color_bit(color)); }
 
 struct BoardCell {
     uint8_t kind;

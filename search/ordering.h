@@ -17,6 +17,8 @@ inline constexpr int32_t victim_value[7] = {0, 1000, 2000, 6000, 3000, 4000, 500
 inline constexpr int32_t attacker_rank[7] = {0, 1, 2, 6, 3, 4, 5};
 
 void order_moves(uint8_t hash_from, uint8_t hash_to, Move* moves, int count);
+// A test seam: the search scores captures through score_capture_keys; the
+// tests check the rules on these plain scores.
 void score_captures(Move* moves, int count);
 void pick_best(int start, Move* moves, int count);
 void record_cutoff(Move move, int depth);

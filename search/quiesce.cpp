@@ -3,11 +3,6 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-// The clock is read only every 1024 nodes: reading it costs more than a node.
-constexpr uint64_t POLL_MASK = 1023;
-
-bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(); }
-
 // Far outside the window the material balance says enough; with a minor
 // piece or less on one side the positional terms can decide the game, so
 // the full evaluation is taken there.

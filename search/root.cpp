@@ -33,6 +33,11 @@ bool out_of_time()
            stop_requested.load(std::memory_order_relaxed);
 }
 
+// The clock is read only every 1024 nodes: reading it costs more than a node.
+constexpr uint64_t POLL_MASK = 1023;
+
+bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(); }
+
 // The clock is read for every report, listened to or not, so that a clock
 // that steps with each reading stands at the same time in every run.
 static void report_improvement(int16_t score)
