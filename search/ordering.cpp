@@ -1,6 +1,7 @@
 // Move ordering: the hash move first, then captures by most valuable victim
 // and least valuable attacker, queen promotions, the two killers of the ply,
 // knight promotions, and the quiet moves by how often they cut off before.
+#include <cstddef>
 #include <cstring>
 
 #include "search/search.h"
@@ -22,8 +23,16 @@ constexpr int32_t HISTORY_CAP = 700;
 constexpr int32_t HISTORY_CEILING = INT16_MAX - MAX_PLY - 1;
 
 // Both squares of a move as one number, so that a move is matched against
-// the hash move and the killers by one comparison each.
-static uint16_t squares_of(const Move& move) { return uint16_t(move.from | move.to << 8); }
+// the hash move and the killers by one comparison each. The two squares
+// lead the record, so the number is one load; what it is depends on the
+// machine's byte order, and every number compared is made here alike.
+static uint16_t squares_of(const Move& move)
+{
+    static_assert(offsetof(Move, to) == offsetof(Move, from) + 1, "the squares side by side");
+    uint16_t squares;
+    std::memcpy(&squares, &move.from, sizeof squares);
+    return squares;
+}
 
 // The board is read before the move is made: the victim still stands on the
 // destination and the attacker on its square.
@@ -41,7 +50,8 @@ struct OrderSquares {
 
 static OrderSquares order_squares(uint8_t hash_from, uint8_t hash_to)
 {
-    return {uint16_t(hash_from | hash_to << 8), squares_of(killer1[ply]), squares_of(killer2[ply])};
+    const Move hashed = {hash_from, hash_to, 0, 0};
+    return {squares_of(hashed), squares_of(killer1[ply]), squares_of(killer2[ply])};
 }
 
 [[gnu::always_inline]] static inline int16_t move_order(const Move& move, const OrderSquares& squares)
