@@ -9,6 +9,8 @@
 // (by colour then square; the Black half mirrors the White half top to
 // bottom) and king_end_table (by square) are constants of position/square_tables.h.
 
+// A test seam: the mobility term of a bishop on sq, which evaluate sums
+// for every bishop.
 int bishop_mobility(int sq);
 // Every search thread evaluates with caches of its own. The first thread's
 // are static; another thread is given a block of them to use before it

@@ -2,6 +2,8 @@
 // then bishop mobility and pair, pawn structure (doubled, isolated and
 // passed pawns, remembered by pawn key) and the king's shelter or, once the
 // board has emptied, its place in the centre; all from the side to move.
+#include <cstdint>
+
 #include "eval/eval.h"
 
 #include <cstdlib>
@@ -225,12 +227,10 @@ struct PawnEntry {
 
 constexpr int PAWN_ENTRY_BITS = 14;
 
-constexpr uint32_t PAWN_ENTRIES = 1u << PAWN_ENTRY_BITS;
-
 // The first thread's entries are static; every other search thread is given
 // entries of its own (use_eval_caches), so that a thread's stack keeps room
 // beside them.
-PawnEntry first_pawn_entries[PAWN_ENTRIES];
+PawnEntry first_pawn_entries[1u << PAWN_ENTRY_BITS];
 thread_local PawnEntry* pawn_entries = first_pawn_entries;
 
 inline uint32_t pawn_entry_index(uint64_t white, uint64_t black)
@@ -257,15 +257,15 @@ inline int32_t structure_of(const PawnEntry& entry)
 
 const PawnEntry& pawn_entry()
 {
-    PawnEntry& entry = pawn_entries[pawn_entry_index(live_state.terms.pawn_files[WHITE],
-                                                     live_state.terms.pawn_files[BLACK])];
-    if (entry.pawns[WHITE] == live_state.terms.pawn_files[WHITE] &&
-        entry.pawns[BLACK] == live_state.terms.pawn_files[BLACK])
+    PawnEntry& entry =
+        pawn_entries[pawn_entry_index(live_state.pawn_files[WHITE], live_state.pawn_files[BLACK])];
+    if (entry.pawns[WHITE] == live_state.pawn_files[WHITE] &&
+        entry.pawns[BLACK] == live_state.pawn_files[BLACK])
         return entry;
-    entry.pawns[WHITE] = live_state.terms.pawn_files[WHITE];
-    entry.pawns[BLACK] = live_state.terms.pawn_files[BLACK];
-    entry.count[WHITE] = uint8_t(pawn_count_of(live_state.terms.pawn_files[WHITE]));
-    entry.count[BLACK] = uint8_t(pawn_count_of(live_state.terms.pawn_files[BLACK]));
+    entry.pawns[WHITE] = live_state.pawn_files[WHITE];
+    entry.pawns[BLACK] = live_state.pawn_files[BLACK];
+    entry.count[WHITE] = uint8_t(pawn_count_of(live_state.pawn_files[WHITE]));
+    entry.count[BLACK] = uint8_t(pawn_count_of(live_state.pawn_files[BLACK]));
     entry.structure = every_pawn_listed(entry) ? structure_of(entry) : 0;
     return entry;
 }
@@ -277,7 +277,7 @@ inline int32_t bishop_terms()
 {
     int count[2] = {0, 0};
     int seen[2] = {0, 0};
-    for (uint64_t set = live_state.terms.diagonal_sliders; set; set &= set - 1) {
+    for (uint64_t set = live_state.diagonal_sliders; set; set &= set - 1) {
         const int bit = __builtin_ctzll(set);
         const BoardCell cell = board[square_of_bit(bit)];
         if (cell.kind != BISHOP)
@@ -315,35 +315,38 @@ inline int32_t king_safety(bool endgame)
 // in another order: their scores are remembered by key. Only positions with
 // every pawn listed are kept, for only there the score does not depend on
 // the order of the piece list, which the key does not see.
-struct RememberedScore {
-    uint64_t key;
-    int32_t score;
-};
+//
+// One 64-bit word an entry: the key's bits from SCORE_BITS up, and the
+// score in the bits below. The slot is picked by the key's low bits, which
+// overlap those kept, so an entry still names its whole key, and twice the
+// entries of a key-and-score pair fit the same memory.
+constexpr int SCORE_BITS = 16;
+constexpr uint64_t SCORE_PART = (uint64_t(1) << SCORE_BITS) - 1;
+constexpr int REMEMBERED_SCORE_BITS = 17;
+constexpr uint32_t REMEMBERED_SCORES = 1u << REMEMBERED_SCORE_BITS;
+static_assert(REMEMBERED_SCORE_BITS >= SCORE_BITS, "the slot and the word cover the whole key");
 
-constexpr uint32_t REMEMBERED_SCORES = 1u << 16;
+uint64_t first_remembered_scores[REMEMBERED_SCORES];
+thread_local uint64_t* remembered_scores = first_remembered_scores;
 
-RememberedScore first_remembered_scores[REMEMBERED_SCORES];
-thread_local RememberedScore* remembered_scores = first_remembered_scores;
+constexpr bool fits_score_part(int32_t score) { return score >= INT16_MIN && score <= INT16_MAX; }
 
 }  // namespace
 
 // A thread's caches are one block: its pawn entries, then its remembered
 // scores. Zeroed memory is an empty cache: no pawns at all, and no key
 // remembered.
-constexpr size_t PAWN_ENTRIES_SIZE = sizeof(PawnEntry) * PAWN_ENTRIES;
-static_assert(PAWN_ENTRIES_SIZE % alignof(RememberedScore) == 0, "the scores follow the entries aligned");
+constexpr size_t PAWN_ENTRIES_SIZE = sizeof(PawnEntry) * 1u << PAWN_ENTRY_BITS;
+static_assert(PAWN_ENTRIES_SIZE % alignof(uint64_t) == 0, "the scores follow the entries aligned");
 
-void* new_eval_caches()
-{
-    return std::calloc(1, PAWN_ENTRIES_SIZE + sizeof(RememberedScore) * REMEMBERED_SCORES);
-}
+void* new_eval_caches() { return std::calloc(1, PAWN_ENTRIES_SIZE + sizeof(uint64_t) * REMEMBERED_SCORES); }
 
 void delete_eval_caches(void* caches) { std::free(caches); }
 
 void use_eval_caches(void* caches)
 {
     pawn_entries = static_cast<PawnEntry*>(caches);
-    remembered_scores = reinterpret_cast<RememberedScore*>(static_cast<char*>(caches) + PAWN_ENTRIES_SIZE);
+    remembered_scores = reinterpret_cast<uint64_t*>(static_cast<char*>(caches) + PAWN_ENTRIES_SIZE);
 }
 
 int bishop_mobility(int sq) { return MOBILITY_PER_SQUARE * free_diagonal_squares(bit_index(sq)); }
@@ -359,13 +362,13 @@ int32_t evaluate_in_full(bool& listed)
     const int32_t white_pieces = live_state.material[WHITE] - piece_value[PAWN] * pawns.count[WHITE];
     const int32_t black_pieces = live_state.material[BLACK] - piece_value[PAWN] * pawns.count[BLACK];
 
-    if ((live_state.terms.pawn_files[WHITE] | live_state.terms.pawn_files[BLACK]) == 0 &&
-        white_pieces <= LONE_MINOR && black_pieces <= LONE_MINOR)
+    if ((live_state.pawn_files[WHITE] | live_state.pawn_files[BLACK]) == 0 && white_pieces <= LONE_MINOR &&
+        black_pieces <= LONE_MINOR)
         return 0;
     const bool endgame = white_pieces <= ENDGAME_MATERIAL && black_pieces <= ENDGAME_MATERIAL;
 
-    int32_t score = live_state.material[WHITE] - live_state.material[BLACK] +
-                    live_state.terms.square_score[WHITE] - live_state.terms.square_score[BLACK];
+    int32_t score = live_state.material[WHITE] - live_state.material[BLACK] + live_state.square_score[WHITE] -
+                    live_state.square_score[BLACK];
     score += bishop_terms();
     score += listed ? pawns.structure : structure_of(pawns);
     score += king_safety(endgame);
@@ -376,12 +379,12 @@ int32_t evaluate_in_full(bool& listed)
 
 int evaluate()
 {
-    RememberedScore& slot = remembered_scores[uint32_t(live_state.hash_key) & (REMEMBERED_SCORES - 1)];
-    if (slot.key == live_state.hash_key)
-        return slot.score;
+    uint64_t& slot = remembered_scores[uint32_t(live_state.hash_key) & (REMEMBERED_SCORES - 1)];
+    if (((slot ^ live_state.hash_key) & ~SCORE_PART) == 0)
+        return int16_t(slot & SCORE_PART);
     bool listed;
     const int32_t score = evaluate_in_full(listed);
-    if (listed)
-        slot = RememberedScore{live_state.hash_key, score};
+    if (listed && fits_score_part(score))
+        slot = (live_state.hash_key & ~SCORE_PART) | (uint64_t(score) & SCORE_PART);
     return score;
 }

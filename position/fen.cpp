@@ -140,7 +140,7 @@ void rebuild_from_board()
         live_state.hash_key ^= zobrist_side;
     live_state.hash_key ^= zobrist_ep[live_state.ep_square] ^ zobrist_castle[live_state.castle_rights];
     game_keys[0] = live_state.hash_key;
-    live_state.terms = compute_piece_terms();
+    set_piece_terms(compute_piece_terms());
 }
 
 }  // namespace

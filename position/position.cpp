@@ -9,8 +9,9 @@ thread_local BoardCell board[120];
 thread_local uint8_t piece_list[2][PIECE_LIST_SIZE];
 thread_local int side_to_move;
 thread_local int ply;
-thread_local StateSnapshot live_state;
-thread_local StateSnapshot state_stack[MAX_PLY];
+// A record a cache line, each copy of one whole.
+alignas(64) thread_local StateSnapshot live_state;
+alignas(64) thread_local StateSnapshot state_stack[MAX_PLY];
 thread_local uint64_t game_keys[GAME_KEYS_SIZE];
 thread_local int game_key_count;
 thread_local int engine_side;
@@ -41,6 +42,22 @@ PieceTerms compute_piece_terms()
             terms.diagonal_sliders |= square_bit(sq);
     }
     return terms;
+}
+
+PieceTerms live_piece_terms()
+{
+    return PieceTerms{{live_state.square_score[WHITE], live_state.square_score[BLACK]},
+                      {live_state.pawn_files[WHITE], live_state.pawn_files[BLACK]},
+                      live_state.diagonal_sliders};
+}
+
+void set_piece_terms(const PieceTerms& terms)
+{
+    for (int color = 0; color < 2; color++) {
+        live_state.square_score[color] = int16_t(terms.square_score[color]);
+        live_state.pawn_files[color] = terms.pawn_files[color];
+    }
+    live_state.diagonal_sliders = terms.diagonal_sliders;
 }
 
 // Keys kept at the front: one more than the farthest a repetition scan can

@@ -60,18 +60,16 @@ TEST(Position, StartPositionFacts)
 TEST(Position, EvaluationTermsOfTheStartPosition)
 {
     set_up(START_FEN);
-    EXPECT_EQ(live_state.terms.square_score[WHITE], 10 - 80);
-    EXPECT_EQ(live_state.terms.square_score[BLACK], 10 - 80);
-    EXPECT_EQ(live_state.terms.pawn_files[WHITE], 0x0202020202020202u);  // rank 2 of every file
-    EXPECT_EQ(live_state.terms.pawn_files[BLACK], 0x4040404040404040u);  // rank 7
+    EXPECT_EQ(live_state.square_score[WHITE], 10 - 80);
+    EXPECT_EQ(live_state.square_score[BLACK], 10 - 80);
+    EXPECT_EQ(live_state.pawn_files[WHITE], 0x0202020202020202u);  // rank 2 of every file
+    EXPECT_EQ(live_state.pawn_files[BLACK], 0x4040404040404040u);  // rank 7
     const uint64_t bishops_and_queens =
         square_bit(2) | square_bit(3) | square_bit(5) | square_bit(114) | square_bit(115) | square_bit(117);
-    EXPECT_EQ(live_state.terms.diagonal_sliders, bishops_and_queens);
+    EXPECT_EQ(live_state.diagonal_sliders, bishops_and_queens);
     set_up("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(live_state.terms.square_score[WHITE], 0);
-    EXPECT_EQ(live_state.terms.pawn_files[WHITE] | live_state.terms.pawn_files[BLACK] |
-                  live_state.terms.diagonal_sliders,
-              0u);
+    EXPECT_EQ(live_state.square_score[WHITE], 0);
+    EXPECT_EQ(live_state.pawn_files[WHITE] | live_state.pawn_files[BLACK] | live_state.diagonal_sliders, 0u);
 }
 
 TEST(Position, PieceListsFollowSquareOrder)
