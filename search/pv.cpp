@@ -7,6 +7,7 @@ int pv_length;
 int iteration_depth;
 uint64_t node_count;
 int cut_count;
+int selective_depth;
 
 // The row below is not cleared between nodes: when its line ended early the
 // copy carries whatever earlier nodes left there. The report line prints no

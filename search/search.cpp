@@ -164,6 +164,7 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
 {
     if (polled_out_of_time())
         return ABORT_SCORE;
+    note_ply_reached();
     if (repeats_earlier_position())
         return 0;
     if (ply > MAX_PLY - 1)

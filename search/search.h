@@ -16,8 +16,16 @@ extern int pv_length;
 extern int iteration_depth;
 extern uint64_t node_count;
 extern int cut_count;
+// The deepest ply a node of the iteration under way has been entered at.
+extern int selective_depth;
 
 void update_pv(Move move);
+
+inline void note_ply_reached()
+{
+    if (ply > selective_depth)
+        selective_depth = ply;
+}
 
 // --- the searches ---------------------------------------------------------------
 

@@ -99,3 +99,13 @@ void store_hash(uint32_t slot, int depth, int16_t score, uint8_t bound, uint8_t 
         return;
     e = HashEntry{hash_key, score, bound, uint8_t(depth), from, to};
 }
+
+int hash_fill_permille()
+{
+    const uint64_t sampled = hash_entries < FILL_SAMPLE ? hash_entries : FILL_SAMPLE;
+    uint64_t used = 0;
+    for (uint64_t i = 0; i < sampled; i++)
+        if (hash_table[i].bound != BOUND_NONE)
+            used++;
+    return int(used * 1000 / sampled);
+}

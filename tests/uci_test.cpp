@@ -67,6 +67,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
                           "option name Clear Hash type button\n"
                           "option name Move Overhead type spin default " +
                               std::to_string(UCI_MOVE_OVERHEAD_MS) + " min 0 max 5000\n" +
+                              "option name MultiPV type spin default 1 min 1 max 256\n"
                               "uciok\n"
                               "readyok\n");
 }

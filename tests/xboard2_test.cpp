@@ -22,8 +22,10 @@ const std::vector<std::string> FEATURES = {
     "Ostrel Ver. 0.172 QZ ",
     "feature myname=\"Ostrel 0.172 QZ\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 "
     "reuse=1 "
-    "analyze=1 colors=0 playother=1 memory=1 san=0 nps=0 smp=0 pause=0 ics=0 name=0 variants=\"normal\"",
+    "analyze=1 colors=0 playother=1 memory=1 san=0 nps=0 smp=0 pause=0 ics=0 name=0 variants=\"normal\" "
+    "exclude=1",
     "feature option=\"Move Overhead -spin " + std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " 0 5000\"",
+    "feature option=\"MultiPV -spin 1 1 256\"",
     "feature done=1",
 };
 

@@ -1,0 +1,28 @@
+// Counting the leaves of the legal move tree with the engine's own
+// generator and make/unmake: queen and knight promotions only, as the
+// engine plays. The perft tool and UCI's "go perft" count with these.
+#pragma once
+
+#include <cstdint>
+
+#include "movegen/movegen.h"
+
+// The leaves below the current position at depth plies. A position with
+// MOVE_LIST_SIZE pseudo-legal moves or more may have had moves dropped: no
+// count is trustworthy then, and overflow is set.
+struct PerftCount {
+    uint64_t leaves;
+    bool overflow;
+};
+PerftCount perft(int depth);
+
+// The same, split by root move: the legal root moves in generation order,
+// each with the leaves below it (depth 1 or more). Returns the number of
+// moves written into moves and leaves (MOVE_LIST_SIZE entries each).
+struct PerftDivision {
+    int move_count;
+    Move moves[MOVE_LIST_SIZE];
+    uint64_t leaves[MOVE_LIST_SIZE];
+    bool overflow;
+};
+void perft_divide(int depth, PerftDivision& division);
