@@ -170,6 +170,34 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
     return alpha;
 }
 
+// The position while a line is played out on it, kept once: it is large.
+static SavedPosition before_line;
+
+// A later pass finds most of its moves' positions in the table, which
+// answers for them without a line: the line goes on with the table's moves,
+// played out on the board, up to the iteration's depth. The position is put
+// back byte for byte, so the search counts the same nodes after it.
+static void extend_from_table(FoundLine& line)
+{
+    if (line.length >= iteration_depth)
+        return;
+    save_position(before_line);
+    int played = 0;
+    Move move;
+    while (played < line.length && play_listed_move(line.moves[played].from, line.moves[played].to,
+                                                    line.moves[played].flags & PROMO_FLAGS, &move))
+        played++;
+    if (played == line.length) {
+        while (line.length < iteration_depth && line.length < MAX_PLY - 1) {
+            const SquarePair stored = hash_move(hash_slot(hash_key));
+            if ((stored.from == 0 && stored.to == 0) || !play_listed_move(stored.from, stored.to, 0, &move))
+                break;
+            line.moves[line.length++] = move;
+        }
+    }
+    restore_position(before_line);
+}
+
 // The line the pass just ended found: the table's row, or, when no move
 // rose above the window's floor, the first move searched alone.
 static void keep_found_line(int16_t score)
@@ -185,6 +213,7 @@ static void keep_found_line(int16_t score)
     line.length = pv_length;
     for (int i = 0; i < pv_length; i++)
         line.moves[i] = pv_table[0][i];
+    extend_from_table(line);
 }
 
 // The lines best first; of two with the same score, the one found first.

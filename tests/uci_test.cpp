@@ -1,5 +1,6 @@
 // UCI as a GUI speaks it: the real binary, scripted or talked to line by
 // line, and what it answers.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -598,6 +599,28 @@ TEST(UciAnalysis, MultiPvShowsTheBestLinesBestFirst)
             }
             if (depth == 4) {
                 EXPECT_EQ("bestmove " + field(lines[0], "pv"), lines_starting(run.output, "bestmove")[0]);
+            }
+        }
+    }
+}
+
+// A later line's moves were mostly searched by the passes before it, and
+// the table answers for them: the line goes on with the table's moves,
+// each legal where it stands.
+TEST(UciAnalysis, LaterLinesShowTheirVariations)
+{
+    init_tables();
+    const char* fens[] = {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"};
+    for (const char* fen : fens) {
+        EngineRun run = run_engine_with(
+            session(std::string("setoption name MultiPV value 4\nposition fen ") + fen + "\ngo depth 6\n"));
+        for (int depth = 2; depth <= 6; depth++) {
+            for (const std::string& line : lines_of_depth(run.output, depth)) {
+                std::string bad;
+                EXPECT_TRUE(line_is_legal(fen, line, bad)) << bad << " in " << line;
+                const std::vector<std::string> words = words_of(line);
+                const size_t pv = size_t(std::find(words.begin(), words.end(), "pv") - words.begin());
+                EXPECT_GE(words.size() - pv - 1, 2u) << line;
             }
         }
     }
