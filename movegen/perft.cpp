@@ -4,7 +4,15 @@
 
 namespace {
 
+// Below this many plies a count takes too little time to be worth a look
+// at the stop flag.
+constexpr int STOP_LOOK_DEPTH = 3;
+
 bool list_overflow;
+const std::atomic<bool>* stop_flag;
+bool stopped;
+
+bool given_up() { return list_overflow || stopped; }
 
 int generate(Move* list)
 {
@@ -18,45 +26,55 @@ uint64_t count_leaves(int depth)
 {
     if (depth == 0)
         return 1;
+    if (depth >= STOP_LOOK_DEPTH && stop_flag && stop_flag->load(std::memory_order_relaxed))
+        stopped = true;
     Move list[MOVE_LIST_SIZE];
     const int n = generate(list);
     const bool in_check = side_in_check(side_to_move);
     uint64_t leaves = 0;
-    for (int i = 0; i < n && !list_overflow; i++) {
+    for (int i = 0; i < n && !given_up(); i++) {
         if (!make_move(list[i], in_check))
             continue;
         leaves += depth == 1 ? 1 : count_leaves(depth - 1);
         unmake_move(list[i]);
     }
-    return list_overflow ? 0 : leaves;
+    return given_up() ? 0 : leaves;
+}
+
+void start_count(const std::atomic<bool>* stop)
+{
+    list_overflow = false;
+    stopped = false;
+    stop_flag = stop;
 }
 
 }  // namespace
 
 PerftCount perft(int depth)
 {
-    list_overflow = false;
+    start_count(nullptr);
     const uint64_t leaves = count_leaves(depth);
     return PerftCount{leaves, list_overflow};
 }
 
-void perft_divide(int depth, PerftDivision& division)
+void perft_divide(int depth, PerftDivision& division, const std::atomic<bool>* stop)
 {
-    list_overflow = false;
+    start_count(stop);
     division.move_count = 0;
     Move list[MOVE_LIST_SIZE];
     const int n = generate(list);
     const bool in_check = side_in_check(side_to_move);
-    for (int i = 0; i < n && !list_overflow; i++) {
+    for (int i = 0; i < n && !given_up(); i++) {
         if (!make_move(list[i], in_check))
             continue;
         const uint64_t below = count_leaves(depth - 1);
         unmake_move(list[i]);
-        if (list_overflow)
+        if (given_up())
             break;
         division.moves[division.move_count] = list[i];
         division.leaves[division.move_count] = below;
         division.move_count++;
     }
     division.overflow = list_overflow;
+    division.stopped = stopped;
 }

@@ -3,6 +3,7 @@
 // engine plays. The perft tool and UCI's "go perft" count with these.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "movegen/movegen.h"
@@ -17,12 +18,14 @@ struct PerftCount {
 PerftCount perft(int depth);
 
 // The same, split by root move: the legal root moves in generation order,
-// each with the leaves below it (depth 1 or more). Returns the number of
-// moves written into moves and leaves (MOVE_LIST_SIZE entries each).
+// each with the leaves below it (depth 1 or more). A stop flag, when one is
+// given, is looked at now and then; once it is set the count gives up, with
+// the moves counted so far.
 struct PerftDivision {
     int move_count;
     Move moves[MOVE_LIST_SIZE];
     uint64_t leaves[MOVE_LIST_SIZE];
     bool overflow;
+    bool stopped;
 };
-void perft_divide(int depth, PerftDivision& division);
+void perft_divide(int depth, PerftDivision& division, const std::atomic<bool>* stop = nullptr);

@@ -777,6 +777,27 @@ TEST(UciAnalysis, SeldepthAndHashfullAreInRange)
     EXPECT_GT(fill, 100) << last_info(run.output);
 }
 
+// A count of the move tree deep enough to take minutes ends at a stop,
+// with an info string and no total; isready is answered meanwhile.
+TEST_F(UciSession, GoPerftEndsAtAStop)
+{
+    send_line(engine, "position startpos");
+    send_line(engine, "go perft 8");
+    usleep(200 * 1000);
+    send_line(engine, "isready");
+    std::vector<std::string> lines = read_until(engine, "readyok", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "readyok");
+    send_line(engine, "stop");
+    lines = read_until(engine, "info string go perft stopped", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "info string go perft stopped before its count was done");
+    send_line(engine, "isready");
+    lines = read_until(engine, "readyok", 2000);
+    EXPECT_EQ(count_starting(lines, "Nodes searched"), 0);
+    EXPECT_EQ(count_starting(lines, "readyok"), 1);
+}
+
 // After a second the root says which move it is on, and where that move
 // stands among those it searches; a short search says nothing of it.
 TEST_F(UciSession, CurrmoveIsToldOnceTheSearchHasRunASecond)

@@ -204,11 +204,15 @@ void choose_search_moves(const std::vector<std::string>& texts, SearchLimits& li
 // Large: kept once rather than on the stack.
 PerftDivision division;
 
-// "go perft N": the leaves under each root move, then their sum, as the
-// perft tool counts them.
+}  // namespace
+
 void send_perft(int depth)
 {
-    perft_divide(depth, division);
+    perft_divide(depth, division, &stop_requested);
+    if (division.stopped) {
+        send_info_string("go perft stopped before its count was done");
+        return;
+    }
     if (division.overflow) {
         send_info_string("refused go perft: a position has too many moves to count");
         return;
@@ -222,8 +226,6 @@ void send_perft(int depth)
     send_line("Nodes searched: " + std::to_string(leaves));
 }
 
-}  // namespace
-
 UciGo& uci_go() { return pending; }
 
 void forget_control() { session.time_control.counting_to_control = false; }
@@ -236,11 +238,8 @@ bool prepare_go(const std::vector<std::string>& words, size_t first)
         return false;
     }
     GoWords go = read_go_words(words, first);
-    if (go.perft > 0) {
-        send_perft(int(go.perft));
-        return false;
-    }
     pending = limits_of(go);
+    pending.perft_depth = int(go.perft);
     if (!go.search_moves.empty())
         choose_search_moves(go.search_moves, pending.limits);
     return true;
