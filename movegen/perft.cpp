@@ -12,6 +12,11 @@ bool list_overflow;
 const std::atomic<bool>* stop_flag;
 bool stopped;
 
+// Taking a capture back reorders the piece lists, which a later search's
+// counts depend on: the position before a count is put back whole. Large,
+// so kept once.
+SavedPosition before_count;
+
 bool given_up() { return list_overflow || stopped; }
 
 int generate(Move* list)
@@ -53,13 +58,16 @@ void start_count(const std::atomic<bool>* stop)
 PerftCount perft(int depth)
 {
     start_count(nullptr);
+    save_position(before_count);
     const uint64_t leaves = count_leaves(depth);
+    restore_position(before_count);
     return PerftCount{leaves, list_overflow};
 }
 
 void perft_divide(int depth, PerftDivision& division, const std::atomic<bool>* stop)
 {
     start_count(stop);
+    save_position(before_count);
     division.move_count = 0;
     Move list[MOVE_LIST_SIZE];
     const int n = generate(list);
@@ -77,4 +85,5 @@ void perft_divide(int depth, PerftDivision& division, const std::atomic<bool>* s
     }
     division.overflow = list_overflow;
     division.stopped = stopped;
+    restore_position(before_count);
 }

@@ -1,6 +1,7 @@
 // Counting the leaves of the legal move tree with the engine's own
 // generator and make/unmake: queen and knight promotions only, as the
-// engine plays. The perft tool and UCI's "go perft" count with these.
+// engine plays. The perft tool and UCI's "go perft" count with these; the
+// position is put back byte for byte after each count.
 #pragma once
 
 #include <atomic>

@@ -753,6 +753,15 @@ TEST(UciAnalysis, GoPerftCountsAsThePerftTool)
         while (first < lines.size() && lines[first] != "uciok")
             first++;
         EXPECT_EQ(std::vector<std::string>(lines.begin() + long(first) + 1, lines.end()), expected) << fen;
+
+        // The count leaves the position as it found it: a search after it
+        // counts what it would have counted without it.
+        auto nodes_of_depth_6 = [fen](const char* before) {
+            EngineRun searched =
+                run_engine_with(session(std::string("position fen ") + fen + "\n" + before + "go depth 6\n"));
+            return field(last_info(searched.output), "nodes");
+        };
+        EXPECT_EQ(nodes_of_depth_6("go perft 3\n"), nodes_of_depth_6("")) << fen;
     }
 }
 
