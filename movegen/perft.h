@@ -9,6 +9,9 @@
 
 #include "movegen/movegen.h"
 
+// Every ply of a count takes one entry of the state stack.
+constexpr int DEEPEST_PERFT = MAX_PLY - 1;
+
 // The leaves below the current position at depth plies. A position with
 // MOVE_LIST_SIZE pseudo-legal moves or more may have had moves dropped: no
 // count is trustworthy then, and overflow is set.

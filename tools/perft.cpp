@@ -17,9 +17,6 @@
 
 namespace {
 
-// Every ply of the tree takes one entry of the state stack.
-constexpr int MAX_DEPTH = MAX_PLY - 1;
-
 // Large: kept once rather than on the stack.
 PerftDivision division;
 
@@ -42,7 +39,7 @@ int usage()
     std::fprintf(stderr,
                  "usage: ostrel-perft FEN DEPTH [--divide]\n"
                  "  FEN is one argument (quote it); DEPTH is 0 to %d\n",
-                 MAX_DEPTH);
+                 DEEPEST_PERFT);
     return 2;
 }
 
@@ -56,7 +53,7 @@ bool parse_depth(const char* text, int* depth)
             return false;
     }
     *depth = std::atoi(text);
-    return *depth <= MAX_DEPTH;
+    return *depth <= DEEPEST_PERFT;
 }
 
 }  // namespace

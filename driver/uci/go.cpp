@@ -18,8 +18,6 @@ UciGo pending;
 // refused rather than left to overflow a budget.
 constexpr long long LONGEST_TIME_MS = 1000LL * 1000 * 1000 * 1000;
 constexpr long long MOST_MOVES = 1000 * 1000;
-// Every ply of a count takes one entry of the state stack.
-constexpr long long DEEPEST_PERFT = MAX_PLY - 1;
 
 struct GoWords {
     long long time[2] = {0, 0};

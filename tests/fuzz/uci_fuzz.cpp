@@ -26,7 +26,7 @@ constexpr uint64_t MOST_NODES = 20000;
 constexpr int LARGEST_FUZZED_MB = 4;
 // A count of the move tree this deep at most: deeper ones read no other
 // code, only take longer.
-constexpr int DEEPEST_PERFT = 3;
+constexpr int FUZZED_PERFT_DEPTH = 3;
 
 int searches;
 
@@ -84,7 +84,7 @@ void search_now()
 {
     UciGo& go = uci_go();
     if (go.perft_depth > 0) {
-        send_perft(go.perft_depth < DEEPEST_PERFT ? go.perft_depth : DEEPEST_PERFT);
+        send_perft(go.perft_depth < FUZZED_PERFT_DEPTH ? go.perft_depth : FUZZED_PERFT_DEPTH);
         return;
     }
     bound(go.limits);
