@@ -38,7 +38,7 @@ uint64_t count_leaves(int depth)
     const bool in_check = side_in_check(side_to_move);
     uint64_t leaves = 0;
     for (int i = 0; i < n && !given_up(); i++) {
-        if (!make_move(list[i], in_check))
+        if (!make_board_move(list[i], in_check))
             continue;
         leaves += depth == 1 ? 1 : count_leaves(depth - 1);
         unmake_move(list[i]);
@@ -73,7 +73,7 @@ void perft_divide(int depth, PerftDivision& division, const std::atomic<bool>* s
     const int n = generate(list);
     const bool in_check = side_in_check(side_to_move);
     for (int i = 0; i < n && !given_up(); i++) {
-        if (!make_move(list[i], in_check))
+        if (!make_board_move(list[i], in_check))
             continue;
         const uint64_t below = count_leaves(depth - 1);
         unmake_move(list[i]);

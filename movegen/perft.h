@@ -1,7 +1,9 @@
 // Counting the leaves of the legal move tree with the engine's own
 // generator and make/unmake: queen and knight promotions only, as the
 // engine plays. The perft tool and UCI's "go perft" count with these; the
-// position is put back byte for byte after each count.
+// position is put back byte for byte after each count. The moves keep the
+// board alone, without the key and the evaluation's terms, which a count
+// never reads; a leaf is still a move made and found legal.
 #pragma once
 
 #include <atomic>
