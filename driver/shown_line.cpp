@@ -20,17 +20,18 @@ constexpr int FIFTY_MOVE_PLIES = 100;
 // repeat.
 int occurrences_of_current_position()
 {
-    const int first = std::max(0, game_key_count - int(reversible_plies));
+    const int first = std::max(0, game_key_count - int(live_state.reversible_plies));
     int count = 1;
     for (int i = first; i < game_key_count; i++)
-        if (game_keys[i] == hash_key)
+        if (game_keys[i] == live_state.hash_key)
             count++;
     return count;
 }
 
 bool drawn_by_rule()
 {
-    return reversible_plies >= FIFTY_MOVE_PLIES || occurrences_of_current_position() >= DRAWING_REPETITIONS;
+    return live_state.reversible_plies >= FIFTY_MOVE_PLIES ||
+           occurrences_of_current_position() >= DRAWING_REPETITIONS;
 }
 
 }  // namespace

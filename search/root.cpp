@@ -2,23 +2,24 @@
 // that end them and the listener that hears of each better line.
 #include "search/clock.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 std::atomic<bool> stop_requested;
-double move_time_ms;
-int search_start_ms;
+thread_local double move_time_ms;
+thread_local int search_start_ms;
 
-SearchLimits active_limits;
+thread_local SearchLimits active_limits;
 
 namespace {
 
-SearchListener active_listener;
+thread_local SearchListener active_listener;
 // Where the root's move loop stands, for the listener's progress reports.
-int root_moves_left;
-int root_move_count;
+thread_local int root_moves_left;
+thread_local int root_move_count;
 // The elapsed time of the latest poll: a root move's start is told with
 // the reading taken just before it, so that no report reads the clock on
 // its own.
-int latest_poll_ms;
+thread_local int latest_poll_ms;
 
 // A line of the iteration under way, as one pass of the root found it.
 struct FoundLine {
@@ -29,32 +30,38 @@ struct FoundLine {
 
 // With several lines, the passes of the iteration under way in the order
 // they ran; each pass leaves out the first moves of the lines before it.
+// Only the first thread runs passes: a helper's count stays 0.
 FoundLine found_lines[MOST_LINES];
-int found_count;
+thread_local int found_count;
 
 // What the latest pass of the root found: the moves it searched, the first
 // of them with its score, and whether a move raised alpha.
-int root_searched;
-Move first_searched;
-int16_t first_searched_score;
-bool root_improved;
+thread_local int root_searched;
+thread_local Move first_searched;
+thread_local int16_t first_searched_score;
+thread_local bool root_improved;
 
 }  // namespace
 
 int search_elapsed_ms() { return int32_t(uint32_t(now_ms()) - uint32_t(search_start_ms)); }
 
+// Every node the search has counted, the helpers' with the first thread's.
+static uint64_t searched_nodes() { return node_count + helper_nodes(); }
+
 bool out_of_time()
 {
+    if (is_helper_thread())
+        return helper_must_stop();
     // A wrapping difference stays right when the clock passes 2^31.
     const int32_t elapsed = search_elapsed_ms();
     latest_poll_ms = elapsed;
     if (active_listener.polled)
-        active_listener.polled(SearchProgress{iteration_depth, elapsed, node_count, root_moves_left,
+        active_listener.polled(SearchProgress{iteration_depth, elapsed, searched_nodes(), root_moves_left,
                                               root_move_count, selective_depth});
     const bool guaranteed = iteration_depth >= 1 && iteration_depth <= active_limits.guaranteed_depth;
     const bool budget_spent = elapsed > move_time_ms;
     const bool told_to_stop = stop_requested.load(std::memory_order_relaxed);
-    return node_count >= active_limits.nodes || (!guaranteed && (budget_spent || told_to_stop));
+    return searched_nodes() >= active_limits.nodes || (!guaranteed && (budget_spent || told_to_stop));
 }
 
 // The clock is read only every 1024 nodes: reading it costs more than a node.
@@ -63,15 +70,15 @@ constexpr uint64_t POLL_MASK = 1023;
 bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(); }
 
 // The clock is read for every report, listened to or not, so that a clock
-// that steps with each reading stands at the same time in every run.
-// With several lines the root reports nothing as it goes: a pass finds the
-// best of the moves left, no line a GUI should show before its place among
-// the others is known.
+// that steps with each reading stands at the same time in every run. A
+// helper neither reads the clock nor reports. With several lines the root
+// reports nothing as it goes: a pass finds the best of the moves left, no
+// line a GUI should show before its place among the others is known.
 static void report_improvement(int16_t score)
 {
-    if (active_limits.lines > 1)
+    if (is_helper_thread() || active_limits.lines > 1)
         return;
-    const uint64_t nodes = node_count;
+    const uint64_t nodes = searched_nodes();
     const int elapsed = search_elapsed_ms();
     if (active_listener.improved)
         active_listener.improved(
@@ -103,8 +110,6 @@ static void announce_root_move(const Move& move, int number)
         active_listener.root_move(RootMoveStart{iteration_depth, move, number, latest_poll_ms});
 }
 
-constexpr int16_t ROOT_WINDOW = 10000;
-
 // Searches one root move that has been made: the first with the full
 // window, the rest on a null window first.
 static int16_t search_root_move(int depth, int16_t alpha, int16_t beta, bool first, bool gives_check,
@@ -124,7 +129,7 @@ static int16_t search_root_move(int depth, int16_t alpha, int16_t beta, bool fir
 int16_t search_root(int depth, int16_t alpha, int16_t beta)
 {
     bool in_check = side_in_check(side_to_move);
-    uint32_t slot = hash_slot(hash_key);
+    uint32_t slot = hash_slot(live_state.hash_key);
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
     SquarePair hashed = hash_move(slot);
@@ -194,7 +199,7 @@ static void extend_from_table(FoundLine& line)
         played++;
     if (played == line.length) {
         while (line.length < iteration_depth && line.length < MAX_PLY - 1) {
-            const SquarePair stored = hash_move(hash_slot(hash_key));
+            const SquarePair stored = hash_move(hash_slot(live_state.hash_key));
             if ((stored.from == 0 && stored.to == 0) || !play_listed_move(stored.from, stored.to, 0, &move))
                 break;
             line.moves[line.length++] = move;
@@ -245,7 +250,7 @@ static void report_found_lines(const int* order)
 {
     for (int k = 0; k < found_count; k++) {
         const FoundLine& line = found_lines[order[k]];
-        const uint64_t nodes = node_count;
+        const uint64_t nodes = searched_nodes();
         const int elapsed = search_elapsed_ms();
         if (active_listener.improved)
             active_listener.improved(RootReport{iteration_depth, line.score, elapsed, nodes, line.moves,
@@ -325,6 +330,7 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     move_time_ms = limits.budget_ms;
     clear_search_tables();
     search_start_ms = now_ms();
+    start_helpers();
 
     Move best = {0, 0, 0, 0};
     for (int depth = 1;; depth++) {
@@ -350,6 +356,8 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
         if (depth >= limits.depth)
             break;
     }
+    // No helper may touch the table or the output once the move is out.
+    node_count += stop_helpers();
     if (listener.finished)
         listener.finished(cut_count);
     return ThinkResult{best, node_count, cut_count};
