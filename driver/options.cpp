@@ -33,6 +33,13 @@ bool set_move_overhead(int milliseconds)
 }
 int current_move_overhead() { return session.time_control.move_overhead_ms; }
 
+bool set_search_lines(int lines)
+{
+    session.search_lines = lines;
+    return true;
+}
+int current_search_lines() { return session.search_lines; }
+
 }  // namespace
 
 const EngineOption ENGINE_OPTIONS[] = {
@@ -44,6 +51,7 @@ const EngineOption ENGINE_OPTIONS[] = {
     {"Clear Hash", OptionKind::BUTTON, 0, 0, 0, 0, false, press_clear_hash, nullptr},
     {"Move Overhead", OptionKind::SPIN, 0, MAX_MOVE_OVERHEAD_MS, DEFAULT_MOVE_OVERHEAD_MS,
      UCI_MOVE_OVERHEAD_MS, true, set_move_overhead, current_move_overhead},
+    {"MultiPV", OptionKind::SPIN, 1, MOST_LINES, 1, 1, true, set_search_lines, current_search_lines},
 };
 const int ENGINE_OPTION_COUNT = int(sizeof ENGINE_OPTIONS / sizeof ENGINE_OPTIONS[0]);
 

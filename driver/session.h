@@ -21,6 +21,8 @@ struct Session {
     // False after a position the protocol refused (and, in UCI, before the
     // first one): the engine neither plays nor searches until the next.
     bool position_given = true;
+    // The MultiPV option: the best lines each depth of an analysis shows.
+    int search_lines = 1;
 };
 
 extern Session session;
@@ -53,6 +55,11 @@ void end_position_set_up(bool taken);
 // first four characters name the squares, the fifth the promotion); true
 // if a move was played. The game record does not hear of it.
 bool enter_move(const char* line);
+
+// The side to move's legal moves as the generator lists them, written into
+// list (MOVE_LIST_SIZE entries); returns their number. The position is put
+// back byte for byte.
+int list_legal_moves(Move* list);
 
 // The limits of the engine's next move from the time control, its count of
 // moves to the control taken.

@@ -1,8 +1,10 @@
 // UCI as a GUI speaks it: the real binary, scripted or talked to line by
 // line, and what it answers.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +69,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
                           "option name Clear Hash type button\n"
                           "option name Move Overhead type spin default " +
                               std::to_string(UCI_MOVE_OVERHEAD_MS) + " min 0 max 5000\n" +
+                              "option name MultiPV type spin default 1 min 1 max 256\n"
                               "uciok\n"
                               "readyok\n");
 }
@@ -523,6 +526,314 @@ TEST(Uci, BenchCommandEndsWithNodesAndNps)
         EXPECT_EQ(refused.exit_status, 2) << arguments;
         EXPECT_TRUE(starts_with(refused.output, "usage: ostrel")) << arguments;
     }
+}
+
+// --- what analysis GUIs and tools read -------------------------------------------
+
+// A king and a rook against a king: sixteen legal moves, fewer than some
+// of the line counts asked for.
+const char* SIXTEEN_MOVES = "7k/8/8/8/8/8/8/K5R1 w - - 0 1";
+constexpr size_t SIXTEEN = 16;
+
+// A score as a number that orders as the scores do: mates beyond every
+// centipawn score, sooner mates further out.
+long score_value(const std::string& info)
+{
+    std::vector<std::string> words = words_of(info);
+    for (size_t i = 0; i + 2 < words.size(); i++) {
+        if (words[i] != "score")
+            continue;
+        const long value = std::stol(words[i + 2]);
+        if (words[i + 1] == "cp")
+            return value;
+        return value > 0 ? 1000000 - value : -1000000 - value;
+    }
+    ADD_FAILURE() << "no score in " << info;
+    return 0;
+}
+
+// The info lines of one depth that carry a variation.
+std::vector<std::string> lines_of_depth(const std::string& output, int depth)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines_starting(output, "info depth " + std::to_string(depth) + " "))
+        if (!field(line, "pv").empty())
+            found.push_back(line);
+    return found;
+}
+
+struct LineCount {
+    const char* value;  // of the MultiPV option
+    size_t lines;       // shown at each depth
+    bool refused;
+};
+
+// Each depth shows its best lines, best first, each led by another move,
+// as many as asked for or as there are moves; at 1 the lines are the plain
+// search's, without the word multipv.
+TEST(UciAnalysis, MultiPvShowsTheBestLinesBestFirst)
+{
+    const LineCount counts[] = {{"1", 1, false}, {"3", 3, false}, {"256", SIXTEEN, false}, {"300", 1, true}};
+    for (const LineCount& c : counts) {
+        EngineRun run = run_engine_with(session(std::string("setoption name MultiPV value ") + c.value +
+                                                "\nposition fen " + SIXTEEN_MOVES + "\ngo depth 4\n"));
+        EXPECT_EQ(lines_starting(run.output, "info string refused MultiPV").size(), c.refused ? 1u : 0u)
+            << c.value;
+        for (int depth = 1; depth <= 4; depth++) {
+            std::vector<std::string> lines = lines_of_depth(run.output, depth);
+            if (c.lines == 1) {
+                ASSERT_FALSE(lines.empty()) << c.value;
+                for (const std::string& line : lines)
+                    EXPECT_EQ(field(line, "multipv"), "") << line;
+                continue;
+            }
+            // The last line of the search repeats the best one.
+            if (depth == 4)
+                lines.pop_back();
+            ASSERT_EQ(lines.size(), c.lines) << c.value << " at depth " << depth << ":\n" << run.output;
+            std::set<std::string> heads;
+            for (size_t k = 0; k < lines.size(); k++) {
+                EXPECT_EQ(field(lines[k], "multipv"), std::to_string(k + 1)) << lines[k];
+                EXPECT_TRUE(heads.insert(field(lines[k], "pv")).second) << lines[k];
+                if (k > 0) {
+                    EXPECT_GE(score_value(lines[k - 1]), score_value(lines[k])) << lines[k];
+                }
+            }
+            if (depth == 4) {
+                EXPECT_EQ("bestmove " + field(lines[0], "pv"), lines_starting(run.output, "bestmove")[0]);
+            }
+        }
+    }
+}
+
+// A later line's moves were mostly searched by the passes before it, and
+// the table answers for them: the line goes on with the table's moves,
+// each legal where it stands.
+TEST(UciAnalysis, LaterLinesShowTheirVariations)
+{
+    init_tables();
+    const char* fens[] = {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"};
+    for (const char* fen : fens) {
+        EngineRun run = run_engine_with(
+            session(std::string("setoption name MultiPV value 4\nposition fen ") + fen + "\ngo depth 6\n"));
+        for (int depth = 2; depth <= 6; depth++) {
+            for (const std::string& line : lines_of_depth(run.output, depth)) {
+                std::string bad;
+                EXPECT_TRUE(line_is_legal(fen, line, bad)) << bad << " in " << line;
+                const std::vector<std::string> words = words_of(line);
+                const size_t pv = size_t(std::find(words.begin(), words.end(), "pv") - words.begin());
+                EXPECT_GE(words.size() - pv - 1, 2u) << line;
+            }
+        }
+    }
+}
+
+// Each line's score is the one its move gets when it is searched alone: a
+// later line searched on a narrower window would show a bound instead.
+TEST(UciAnalysis, EachLineHasItsMovesOwnScore)
+{
+    EngineRun all = run_engine_with(session(std::string("setoption name MultiPV value 256\nposition fen ") +
+                                            SIXTEEN_MOVES + "\ngo depth 1\n"));
+    std::vector<std::string> lines = lines_of_depth(all.output, 1);
+    ASSERT_EQ(lines.size(), SIXTEEN + 1) << all.output;
+    lines.pop_back();
+    for (const std::string& line : lines) {
+        const std::string move = field(line, "pv");
+        EngineRun alone = run_engine_with(session(std::string("position fen ") + SIXTEEN_MOVES +
+                                                  "\ngo depth 1 searchmoves " + move + "\n"));
+        const std::string last = last_info(alone.output);
+        EXPECT_EQ(field(last, "pv"), move) << last;
+        EXPECT_EQ(score_value(last), score_value(line)) << move << ": " << line << " alone: " << last;
+    }
+}
+
+struct ChosenMoves {
+    const char* name;
+    const char* go;
+    std::set<std::string> searched;  // empty: every move
+    const char* said;                // the info string's end, or nullptr
+};
+
+TEST(UciAnalysis, SearchmovesConfinesTheRootToTheLegalMovesNamed)
+{
+    const ChosenMoves cases[] = {
+        {"two legal moves", "go depth 5 searchmoves a2a3 h2h4", {"a2a3", "h2h4"}, nullptr},
+        {"before other words", "go searchmoves g1h3 depth 5", {"g1h3"}, nullptr},
+        {"illegal and unreadable left out",
+         "go depth 5 searchmoves e2e5 b1c3 e7e5 a2a3x",
+         {"b1c3"},
+         "left out what is no legal move here: e2e5 e7e5 a2a3x"},
+        {"none left",
+         "go depth 5 searchmoves e2e5 e1g1",
+         {},
+         "left out what is no legal move here: e2e5 e1g1; every move is searched"},
+    };
+    for (const ChosenMoves& c : cases) {
+        EngineRun run = run_engine_with(session(std::string("position startpos\n") + c.go + "\n"));
+        std::vector<std::string> said = lines_starting(run.output, "info string searchmoves");
+        if (c.said) {
+            ASSERT_EQ(said.size(), 1u) << c.name << ":\n" << run.output;
+            EXPECT_NE(said[0].find(c.said), std::string::npos) << c.name << ": " << said[0];
+        } else {
+            EXPECT_TRUE(said.empty()) << c.name << ":\n" << run.output;
+        }
+        std::vector<std::string> infos = lines_starting(run.output, "info depth");
+        ASSERT_FALSE(infos.empty()) << c.name;
+        std::set<std::string> heads;
+        for (const std::string& info : infos)
+            heads.insert(field(info, "pv"));
+        if (c.searched.empty()) {
+            EXPECT_GT(heads.size(), 1u) << c.name << ":\n" << run.output;
+        } else {
+            for (const std::string& head : heads)
+                EXPECT_EQ(c.searched.count(head), 1u) << c.name << ": " << head;
+        }
+        EXPECT_EQ(field(last_info(run.output), "depth"), "5") << c.name;
+    }
+
+    // With several lines, no more lines than moves chosen.
+    EngineRun run = run_engine_with(
+        session("setoption name MultiPV value 3\nposition startpos\ngo depth 3 searchmoves a2a3 h2h4\n"));
+    EXPECT_EQ(lines_of_depth(run.output, 2).size(), 2u) << run.output;
+}
+
+struct OnlyMove {
+    const char* go;
+    int deepest;  // 0: deeper than 1
+};
+
+// Black's one move walks into a mate: a limit the user chose searches it
+// deep enough to see that; only the clock answers at once.
+TEST(UciAnalysis, ASingleLegalMoveIsSearchedToTheUsersLimit)
+{
+    const OnlyMove cases[] = {{"depth 5", 5},
+                              {"nodes 3000", 0},
+                              {"movetime 100", 0},
+                              {"mate 2", 3},
+                              {"wtime 10000 btime 10000", 1}};
+    for (const OnlyMove& c : cases) {
+        EngineRun run = run_engine_with(
+            session(std::string("position fen k7/2K5/8/8/8/8/8/7R b - - 0 1\ngo ") + c.go + "\n"));
+        const std::string last = last_info(run.output);
+        const int depth = std::stoi(field(last, "depth"));
+        if (c.deepest > 0) {
+            EXPECT_EQ(depth, c.deepest) << c.go << ": " << last;
+        } else {
+            EXPECT_GT(depth, 1) << c.go << ": " << last;
+        }
+        if (c.deepest != 1) {
+            EXPECT_NE(last.find(" score mate -1 "), std::string::npos) << c.go << ": " << last;
+        }
+        EXPECT_EQ(lines_starting(run.output, "bestmove")[0], "bestmove a8a7") << c.go;
+    }
+}
+
+// The leaves under each root move and their sum, as the perft tool counts
+// them (queen and knight promotions only).
+TEST(UciAnalysis, GoPerftCountsAsThePerftTool)
+{
+    const char* fens[] = {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"};
+    for (const char* fen : fens) {
+        EngineRun tool = run_command(std::string(OSTREL_PERFT) + " '" + fen + "' 3 --divide");
+        std::vector<std::string> expected;
+        std::string total;
+        for (const std::string& line : lines_of(tool.output)) {
+            std::vector<std::string> words = words_of(line);
+            if (words.size() == 2 && words[0] == "nodes")
+                total = words[1];
+            else if (words.size() == 2 && words[0].size() >= 4 && words[0] != "time")
+                expected.push_back(words[0] + ": " + words[1]);
+        }
+        ASSERT_FALSE(total.empty()) << tool.output;
+        expected.push_back("");
+        expected.push_back("Nodes searched: " + total);
+
+        EngineRun run = run_engine_with(session(std::string("position fen ") + fen + "\ngo perft 3\n"));
+        std::vector<std::string> lines = lines_of(run.output);
+        size_t first = 0;
+        while (first < lines.size() && lines[first] != "uciok")
+            first++;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + long(first) + 1, lines.end()), expected) << fen;
+
+        // The count leaves the position as it found it: a search after it
+        // counts what it would have counted without it.
+        auto nodes_of_depth_6 = [fen](const char* before) {
+            EngineRun searched =
+                run_engine_with(session(std::string("position fen ") + fen + "\n" + before + "go depth 6\n"));
+            return field(last_info(searched.output), "nodes");
+        };
+        EXPECT_EQ(nodes_of_depth_6("go perft 3\n"), nodes_of_depth_6("")) << fen;
+    }
+}
+
+// seldepth: a ply no shallower than the iteration and no deeper than a
+// line can go; hashfull: thousandths, growing as a small table fills.
+TEST(UciAnalysis, SeldepthAndHashfullAreInRange)
+{
+    EngineRun run = run_engine_with(session("setoption name Hash value 1\nposition startpos\ngo depth 11\n"));
+    std::vector<std::string> infos = lines_starting(run.output, "info depth");
+    ASSERT_GT(infos.size(), 11u);
+    int fill = 0;
+    for (const std::string& info : infos) {
+        const int depth = std::stoi(field(info, "depth"));
+        const int selective = std::stoi(field(info, "seldepth"));
+        EXPECT_GE(selective, depth) << info;
+        EXPECT_LT(selective, MAX_PLY) << info;
+        const int hashfull = std::stoi(field(info, "hashfull"));
+        EXPECT_GE(hashfull, fill) << info;
+        EXPECT_LE(hashfull, 1000) << info;
+        fill = hashfull;
+    }
+    EXPECT_GT(fill, 100) << last_info(run.output);
+}
+
+// A count of the move tree deep enough to take minutes ends at a stop,
+// with an info string and no total; isready is answered meanwhile.
+TEST_F(UciSession, GoPerftEndsAtAStop)
+{
+    send_line(engine, "position startpos");
+    send_line(engine, "go perft 8");
+    usleep(200 * 1000);
+    send_line(engine, "isready");
+    std::vector<std::string> lines = read_until(engine, "readyok", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "readyok");
+    send_line(engine, "stop");
+    lines = read_until(engine, "info string go perft stopped", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "info string go perft stopped before its count was done");
+    send_line(engine, "isready");
+    lines = read_until(engine, "readyok", 2000);
+    EXPECT_EQ(count_starting(lines, "Nodes searched"), 0);
+    EXPECT_EQ(count_starting(lines, "readyok"), 1);
+}
+
+// After a second the root says which move it is on, and where that move
+// stands among those it searches; a short search says nothing of it.
+TEST_F(UciSession, CurrmoveIsToldOnceTheSearchHasRunASecond)
+{
+    init_tables();
+    send_line(engine, "position startpos");
+    send_line(engine, "go depth 4");
+    EXPECT_EQ(count_starting(read_until(engine, "bestmove", 5000), "info currmove"), 0);
+
+    // However slow the build, the root comes to its next move in time.
+    send_line(engine, "go infinite");
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::string> lines = read_until(engine, "info currmove ", 20000);
+    const auto told_at = std::chrono::steady_clock::now();
+    send_line(engine, "stop");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(told_at - started).count(), 1000);
+    std::vector<std::string> words = words_of(lines.back());
+    ASSERT_EQ(words.size(), 5u) << lines.back();
+    EXPECT_EQ(words[1], "currmove") << lines.back();
+    EXPECT_TRUE(all_legal(START_FEN, {words[2]})) << lines.back();
+    EXPECT_EQ(words[3], "currmovenumber") << lines.back();
+    EXPECT_GE(std::stoi(words[4]), 1) << lines.back();
+    EXPECT_LE(std::stoi(words[4]), 20) << lines.back();
+    EXPECT_FALSE(read_until(engine, "bestmove", 5000).empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Protocol 2 as a GUI speaks it, through the real binary: what the engine
 // answers to each script, and how it behaves while it thinks.
 #include <chrono>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,8 +23,10 @@ const std::vector<std::string> FEATURES = {
     "Ostrel Ver. 0.172 QZ ",
     "feature myname=\"Ostrel 0.172 QZ\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 "
     "reuse=1 "
-    "analyze=1 colors=0 playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\"",
+    "analyze=1 colors=0 playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\" "
+    "exclude=1",
     "feature option=\"Move Overhead -spin " + std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " 0 5000\"",
+    "feature option=\"MultiPV -spin 1 1 256\"",
     "feature done=1",
 };
 
@@ -457,6 +460,68 @@ TEST_F(Engine2, AnalysisFollowsMovesAndUndoUntilExit)
 // The depth and nodes of a report line.
 int depth_of(const std::string& report) { return std::stoi(report.substr(0, 2)); }
 unsigned long long nodes_of(const std::string& report) { return std::stoull(report.substr(20, 12)); }
+
+// The first moves of the lines of one depth of the analysis that begins
+// after "pong N": read up to the first line of the next depth.
+std::vector<std::string> heads_at_depth(EngineChild& engine, int pong, int depth)
+{
+    std::vector<std::string> heads;
+    EXPECT_TRUE(wait_for(engine, "pong " + std::to_string(pong), 20000));
+    for (std::string line; read_line(engine, line, 20000);) {
+        if (!is_report_line(line) || depth_of(line) < depth)
+            continue;
+        if (depth_of(line) > depth)
+            break;
+        heads.push_back(first_pv_move(line));
+    }
+    return heads;
+}
+
+struct Exclusion {
+    std::string lines;  // sent before the ping
+    std::set<std::string> left_out;
+    size_t shown;  // lines at the depth
+};
+
+// With MultiPV above the moves there are, each depth shows every move not
+// excluded, each once; a move, an undo or a new position brings them all
+// back, and with every move excluded all are shown.
+TEST_F(Engine2, AnalysisShowsALineForEachMoveNotExcluded)
+{
+    constexpr int DEPTH = 3;
+    const Exclusion steps[] = {
+        {"", {}, 20},
+        {"exclude d2d4\nexclude g1f3", {"d2d4", "g1f3"}, 18},
+        {"include g1f3", {"d2d4"}, 19},
+        {"exclude all\ninclude e2e4\ninclude b1c3", {}, 2},
+        {"include all", {}, 20},
+        {"exclude e2e4\nusermove e2e4\nundo", {}, 20},
+        {"exclude e2e4\nsetboard " + std::string(START_FEN), {}, 20},
+        {"exclude all", {}, 20},
+    };
+    send_line(engine, "new");
+    send_line(engine, "post");
+    send_line(engine, "option MultiPV=256");
+    send_line(engine, "analyze");
+    int pong = 0;
+    for (const Exclusion& step : steps) {
+        for (const std::string& line : lines_of(step.lines))
+            send_line(engine, line);
+        send_line(engine, "ping " + std::to_string(++pong));
+        std::vector<std::string> heads = heads_at_depth(engine, pong, DEPTH);
+        std::set<std::string> distinct(heads.begin(), heads.end());
+        EXPECT_EQ(heads.size(), step.shown) << step.lines;
+        EXPECT_EQ(distinct.size(), heads.size()) << step.lines;
+        for (const std::string& move : step.left_out)
+            EXPECT_EQ(distinct.count(move), 0u) << step.lines << ": " << move;
+        if (step.shown == 2) {
+            EXPECT_EQ(distinct, (std::set<std::string>{"e2e4", "b1c3"}));
+        }
+    }
+    send_line(engine, "exclude e2e5");
+    EXPECT_TRUE(wait_for(engine, "Error (invalid argument): exclude e2e5", 20000));
+    send_line(engine, "exit");
+}
 
 TEST_F(Engine2, StatusDoesNotStopTheAnalysis)
 {

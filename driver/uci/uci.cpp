@@ -89,6 +89,14 @@ bool nothing_but_stop_ends(const UciGo& go)
 void run_go()
 {
     const UciGo& go = uci_go();
+    if (go.perft_depth > 0) {
+        // A count ends by itself; a stop or quit may end it sooner.
+        endless = false;
+        start_listening();
+        send_perft(go.perft_depth);
+        stop_listening();
+        return;
+    }
     pondering = go.ponder;
     endless = nothing_but_stop_ends(go);
     start_listening();

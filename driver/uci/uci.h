@@ -20,6 +20,8 @@ struct UciGo {
     // "ponderhit"), however early the search ends.
     bool waits_for_stop = false;
     bool ponder = false;
+    // "go perft N": no search but a count of the move tree N plies deep.
+    int perft_depth = 0;
 };
 
 // The session after its first line "uci", which it answers; returns the
@@ -43,6 +45,10 @@ UciGo& uci_go();
 // Runs it: an "info" line for each better line at the root and a last one
 // when the search ends. Returns the move to announce.
 Move uci_think(const UciGo& go);
+
+// "go perft": the leaves under each root move, then their sum. A stop ends
+// the count, with nothing but an info string.
+void send_perft(int depth);
 
 // "bestmove ..." for the move uci_think returned, "bestmove 0000" when
 // there is no legal move.

@@ -100,7 +100,7 @@ void analyse()
 {
     xboard2.analysis_due = false;
     input_end_stops_search = true;
-    run_search(xboard2.analysis_limits, true);
+    run_search(analysis_limits_now(), true);
     // Cut short by a line that is yet to be read: the analysis starts again
     // once it is, unless it ends analysis mode or changes the position,
     // which calls for a new one anyway.

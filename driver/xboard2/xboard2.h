@@ -21,11 +21,16 @@ struct Xboard2State {
     // The limits of an analysis; a fuzz target bounds them, a GUI's
     // analysis runs until it is stopped.
     SearchLimits analysis_limits = analysis_without_end();
+    // "exclude" and "include": the root moves an analysis leaves out, until
+    // the position changes.
+    int excluded_count = 0;
+    Move excluded[MOVE_LIST_SIZE];
 
     static SearchLimits analysis_without_end()
     {
         SearchLimits limits;
         limits.infinite = true;
+        limits.single_move_ends = false;
         return limits;
     }
 };
@@ -59,6 +64,10 @@ void xboard2_input_ended(bool searching);
 // During an analysis: whether the line, which waits for its end, also
 // ends it.
 bool disturbs_analysis(const std::string& line);
+
+// The limits of the analysis of the position on the board: the MultiPV
+// option's lines, and the root moves that are not excluded.
+SearchLimits analysis_limits_now();
 
 // "Error (KIND): LINE", the line as it may be shown back.
 void report_error(const char* kind, const std::string& line);
