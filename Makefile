@@ -1,21 +1,54 @@
-# make [EXE=PATH]: the Release engine, built by CMake in build/make (no
-# tests, so no GoogleTest is needed), and copied to PATH when EXE is given,
-# as OpenBench builds an engine. CXX=... picks the compiler; JOBS the
-# parallel jobs.
+# make [EXE=PATH]: the Release engine, copied to PATH when EXE is given, as
+# OpenBench builds an engine. CXX=... picks the compiler; JOBS the parallel
+# jobs of a CMake build.
+#
+# With CMake 3.20 or later it is built by CMake in build/make (no tests, so
+# no GoogleTest is needed). Without one, as on a worker that has only a
+# compiler, $(CXX) builds it alone in build/make-COMPILER with the flags of the
+# Release build; the engine searches the same nodes either way.
 BUILD_DIR := build/make
 JOBS ?= 4
+CMAKE ?= cmake
 CMAKE_FLAGS := -DCMAKE_BUILD_TYPE=Release -DOSTREL_TESTS=OFF
 ifneq ($(origin CXX),default)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER=$(CXX)
 endif
 
+# "yes" when $(CMAKE) runs and is at least 3.20, the first version whose
+# presets and policies the build uses.
+CMAKE_USABLE := $(shell $(CMAKE) --version 2>/dev/null | \
+	awk 'NR == 1 { split($$3, v, "."); print (v[1] > 3 || (v[1] == 3 && v[2] >= 20)) ? "yes" : "no" }')
+
+PLAIN_DIR := build/make-$(notdir $(CXX))
+SOURCES := $(sort $(wildcard position/*.cpp movegen/*.cpp eval/*.cpp search/*.cpp) $(shell find driver -name '*.cpp'))
+PLAIN_FLAGS := -std=c++17 -O3 -flto -fno-pie -no-pie -pthread -I.
+# The processor level of the CMake build, where the compiler knows it.
+MARCH := x86-64-v2
+ifeq ($(shell $(CXX) -march=$(MARCH) -x c++ -E /dev/null >/dev/null 2>&1 && echo yes),yes)
+PLAIN_FLAGS += -march=$(MARCH)
+endif
+
 .PHONY: all clean
 all:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) --target ostrel -j $(JOBS)
+
+ifeq ($(CMAKE_USABLE),yes)
+BUILT := $(BUILD_DIR)/ostrel
+# CMake knows what is out of date.
+.PHONY: $(BUILT)
+$(BUILT):
+	$(CMAKE) -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	$(CMAKE) --build $(BUILD_DIR) --target ostrel -j $(JOBS)
+else
+BUILT := $(PLAIN_DIR)/ostrel
+$(BUILT): $(SOURCES) $(shell find position movegen eval search driver -name '*.h')
+	mkdir -p $(PLAIN_DIR)
+	$(CXX) $(PLAIN_FLAGS) $(SOURCES) -o $@
+endif
+
+all: $(BUILT)
 ifdef EXE
-	cp $(BUILD_DIR)/ostrel $(EXE)
+	cp $(BUILT) $(EXE)
 endif
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) build/make-*
