@@ -1,8 +1,9 @@
-// The game since the last "new" or "setboard": the position it began in and
-// every move played since, so that moves can be taken back by playing the
-// game again from its start. Taking a move back by unmaking it would not
-// do: a capture taken back reorders the piece lists, and the under-promoted
-// piece of a typed move cannot be unmade at all.
+// The game since the last new game or set-up position: the position it
+// began in and every move played since, so that moves can be taken back by
+// playing the game again from its start. Taking a move back by unmaking it
+// would not do: a capture taken back reorders the piece lists, and the
+// under-promoted piece of a typed move cannot be unmade at all. The record
+// is the session's (driver/session.h).
 #pragma once
 
 #include <string>

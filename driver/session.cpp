@@ -1,10 +1,32 @@
-// The session's state and its calls.
+// The session's state and the calls every protocol makes on it.
 #include "driver/session.h"
 
-#include "position/position.h"
+#include "driver/output.h"
+#include "movegen/movegen.h"
 #include "search/tt.h"
 
 Session session;
+
+void start_engine()
+{
+    init_tables();
+    set_fen(START_FEN);
+    clear_hash();
+}
+
+void set_up_start_position()
+{
+    set_fen(START_FEN);
+    start_game_record();
+}
+
+void new_game()
+{
+    set_up_start_position();
+    clear_hash();
+    session.time_control.depth_limit = DEEPEST_ITERATION;
+    session.position_given = true;
+}
 
 SearchLimits limits_for_engine_move()
 {
@@ -13,9 +35,14 @@ SearchLimits limits_for_engine_move()
     return limits;
 }
 
-void start_engine()
+EngineMove play_engine_move(const Move& best)
 {
-    init_tables();
-    set_fen(START_FEN);
-    clear_hash();
+    EngineMove result{false, best, side_in_check(side_to_move)};
+    if (!play_listed_move(best.from, best.to, best.flags & PROMO_FLAGS, &result.move))
+        return result;
+    result.played = true;
+    ply = 0;
+    compact_game_keys();
+    session.moves_played.push_back(move_text(result.move.from, result.move.to, result.move.flags));
+    return result;
 }

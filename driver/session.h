@@ -3,12 +3,24 @@
 // protocol reads its lines, calls these, and prints its own answers.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "driver/game_record.h"
 #include "driver/time_control.h"
+#include "position/position.h"
 
 inline constexpr const char* VERSION_TEXT = "0.172 QZ";
 
 struct Session {
     TimeControl time_control;
+    // The game since the last new game or set-up position: the position it
+    // began in and every move played since (see game_record.h).
+    SavedPosition game_start;
+    std::vector<std::string> moves_played;
+    // False after a position the protocol refused (and, in UCI, before the
+    // first one): the engine neither plays nor searches until the next.
+    bool position_given = true;
 };
 
 extern Session session;
@@ -20,11 +32,28 @@ void start_engine();
 // A GUI's SIGINT must not end the engine; see interrupts.cpp.
 void ignore_gui_interrupts();
 
+// The start position, its record begun: a new game that keeps what the
+// table learnt.
+void set_up_start_position();
+// A new game: the start position, the table cleared, no depth limit from
+// "sd". The clock and the time control survive it.
+void new_game();
+
 // Plays the line as the side to move's move, as protocol 1 reads it (the
 // first four characters name the squares, the fifth the promotion); true
-// if a move was played.
+// if a move was played. The game record does not hear of it.
 bool enter_move(const char* line);
 
 // The limits of the engine's next move from the time control, its count of
 // moves to the control taken.
 SearchLimits limits_for_engine_move();
+
+// The engine's move after its search: the move the search chose, played
+// and recorded; when the side to move has none, whether it is in check
+// (mated) or not (stalemated).
+struct EngineMove {
+    bool played;
+    Move move;  // as the generator lists it
+    bool in_check;
+};
+EngineMove play_engine_move(const Move& best);

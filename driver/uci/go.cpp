@@ -170,7 +170,7 @@ void forget_control() { session.time_control.counting_to_control = false; }
 
 bool prepare_go(const std::vector<std::string>& words, size_t first)
 {
-    if (!position_given()) {
+    if (!session.position_given) {
         send_info_string("refused go: no position has been set up");
         send_line("bestmove 0000");
         return false;

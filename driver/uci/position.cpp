@@ -10,8 +10,6 @@
 
 namespace {
 
-bool given = false;
-
 // The board before the command, for putting back after a refusal. A copy of
 // the whole position is large, so it is kept once, not on the stack.
 SavedPosition before_command;
@@ -152,13 +150,11 @@ void set_up_position(const std::vector<std::string>& words, size_t first)
 {
     save_position(before_command);
     std::string why;
-    given = set_up(words, first, why);
-    if (given)
+    session.position_given = set_up(words, first, why);
+    if (session.position_given)
         return;
     restore_position(before_command);
     send_info_string("refused position: " + why + "; no position is set up until the next position command");
 }
 
-bool position_given() { return given; }
-
-void forget_position() { given = false; }
+void forget_position() { session.position_given = false; }

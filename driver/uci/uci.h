@@ -55,7 +55,6 @@ std::string quoted(const std::string& text);
 
 // The parts of uci_line, one per command.
 void set_up_position(const std::vector<std::string>& words, size_t first);
-bool position_given();
 void forget_position();
 void set_option(const std::vector<std::string>& words, size_t first);
 void new_uci_game();

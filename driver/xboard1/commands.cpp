@@ -8,7 +8,6 @@
 #include "driver/text.h"
 #include "driver/xboard1/xboard1.h"
 #include "position/position.h"
-#include "search/tt.h"
 
 namespace {
 
@@ -46,10 +45,8 @@ bool asks_for_protocol_2(const char* line)
 
 void start_new_game()
 {
-    set_fen(START_FEN);
-    clear_hash();
+    new_game();
     engine_side = BLACK;
-    session.time_control.depth_limit = DEEPEST_ITERATION;
 }
 
 bool read_time(const char* line)

@@ -30,17 +30,14 @@ void announce_result(bool in_check)
 
 void engine_turn()
 {
-    Move best = think(limits_for_engine_move(), xboard_listener()).move;
-    bool in_check = side_in_check(side_to_move);
-    Move played;
-    if (play_listed_move(best.from, best.to, best.flags & PROMO_FLAGS, &played)) {
-        ply = 0;
-        compact_game_keys();
-        announce_move(played);
+    const Move best = think(limits_for_engine_move(), xboard_listener()).move;
+    const EngineMove engine_move = play_engine_move(best);
+    if (engine_move.played) {
+        announce_move(engine_move.move);
         return;
     }
-    announce_result(in_check);
+    announce_result(engine_move.in_check);
     // A new game, the engine on black; the table keeps what it learnt.
-    set_fen(START_FEN);
+    set_up_start_position();
     engine_side = BLACK;
 }

@@ -56,21 +56,17 @@ void position_changed()
 
 void user_move(const std::string& move)
 {
-    if (xboard2.position_refused || !looks_like_move(move) || !play_and_record(move)) {
+    if (!session.position_given || !looks_like_move(move) || !play_and_record(move)) {
         illegal_move(move);
         return;
     }
     position_changed();
 }
 
-void new_game()
+void start_new_game()
 {
-    set_fen(START_FEN);
-    clear_hash();
-    start_game_record();
+    new_game();
     engine_side = xboard2.analyzing ? NO_SIDE : BLACK;
-    session.time_control.depth_limit = DEEPEST_ITERATION;
-    xboard2.position_refused = false;
     position_changed();
 }
 
@@ -85,19 +81,19 @@ void set_board(const std::string& fen)
     const bool readable = set_fen(fen.c_str()) == 0;
     if (!readable || !position_is_playable()) {
         restore_position(before);
-        xboard2.position_refused = true;
+        session.position_given = false;
         send_line("tellusererror Illegal position");
         return;
     }
     engine_side = side;
     start_game_record();
-    xboard2.position_refused = false;
+    session.position_given = true;
     position_changed();
 }
 
 void take_back_moves(int count, const std::string& line)
 {
-    if (xboard2.position_refused || !take_back(count)) {
+    if (!session.position_given || !take_back(count)) {
         report_error("command not legal now", line);
         return;
     }
@@ -221,6 +217,7 @@ void send_features()
 void start_xboard2_session()
 {
     xboard2 = Xboard2Session();
+    session.position_given = true;
     start_game_record();
     send_features();
 }
@@ -235,7 +232,7 @@ Xboard2Step handle_xboard2_line(const std::string& line)
     if (word == "protover")
         send_features();
     else if (word == "new")
-        new_game();
+        start_new_game();
     else if (word == "force" || word == "result")
         engine_side = NO_SIDE;
     else if (word == "go")

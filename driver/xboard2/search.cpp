@@ -94,16 +94,15 @@ void announce_result(bool in_check)
 
 void engine_turn_2()
 {
-    const bool in_check = side_in_check(side_to_move);
-    Move best = search_listening(limits_for_engine_move(), false);
+    const Move best = search_listening(limits_for_engine_move(), false);
     if (quit_requested())
         return;
-    const std::string move = move_text(best.from, best.to, best.flags & PROMO_FLAGS);
-    if (!play_and_record(move)) {
-        announce_result(in_check);
+    const EngineMove engine_move = play_engine_move(best);
+    if (!engine_move.played) {
+        announce_result(engine_move.in_check);
         return;
     }
-    send_line("move " + move);
+    send_line("move " + move_text(engine_move.move.from, engine_move.move.to, engine_move.move.flags));
 }
 
 void analyse()
@@ -123,7 +122,7 @@ bool quit_requested() { return quit_arrived.load(std::memory_order_relaxed); }
 
 void search_if_due()
 {
-    if (xboard2.position_refused || quit_requested())
+    if (!session.position_given || quit_requested())
         return;
     if (xboard2.analyzing) {
         // With the input at its end nothing could ever stop it.

@@ -16,9 +16,6 @@ struct Xboard2Session {
     bool analysis_due = false;
     // "post" and "nopost": the report lines on or off.
     bool show_thinking = true;
-    // A refused setboard: every move is answered "Illegal move" until the
-    // next "new" or "setboard".
-    bool position_refused = false;
     // The limits of an analysis; a fuzz target bounds them, a GUI's
     // analysis runs until it is stopped.
     SearchLimits analysis_limits = analysis_without_end();
