@@ -11,30 +11,6 @@
 
 namespace {
 
-bool starts_with(const char* line, const char* word)
-{
-    return std::strncmp(line, word, std::strlen(word)) == 0;
-}
-
-// The protocol's other commands. They are known by their first word and
-// ignored, so that none can be played as a move by accident ("result"
-// reads as b6c6).
-constexpr const char* IGNORED_WORDS[] = {
-    "xboard", "accepted", "rejected", "variant", "random",   "white",  "black",   "playother",
-    "otim",   "ping",     "draw",     "result",  "setboard", "edit",   "hint",    "bk",
-    "undo",   "remove",   "hard",     "easy",    "post",     "nopost", "analyze", "name",
-    "rating", "ics",      "computer", "pause",   "resume",   "memory", "cores",   "egtpath",
-    "option", "nps",      "usermove", "exit",    ".",        "?",
-};
-
-bool is_ignored_command(const char* line)
-{
-    for (const char* word : IGNORED_WORDS)
-        if (starts_with_word(line, word))
-            return true;
-    return false;
-}
-
 // "protover N" with N of 2 or more: the GUI speaks protocol 2 and waits for
 // the engine's features. An older or unreadable version changes nothing.
 bool asks_for_protocol_2(const char* line)
@@ -49,47 +25,129 @@ void start_new_game()
     engine_side = BLACK;
 }
 
-bool read_time(const char* line)
+LineOutcome read_time(const char* line)
 {
-    return read_xboard_clock(session.time_control, line + std::strlen("time"));
+    read_xboard_clock(session.time_control, line + std::strlen("time"));
+    return LineOutcome::READ_NEXT;
 }
 
-bool read_level(const char* line)
+LineOutcome read_level(const char* line)
 {
     int moves;
-    if (!read_leading_int(line + std::strlen("level"), moves))
-        return false;
-    set_level(session.time_control, moves);
-    return true;
+    if (read_leading_int(line + std::strlen("level"), moves))
+        set_level(session.time_control, moves);
+    return LineOutcome::READ_NEXT;
+}
+
+LineOutcome play_typed_move(const char* line)
+{
+    return enter_move(line) ? LineOutcome::ENGINE_MAY_MOVE : LineOutcome::READ_NEXT;
+}
+
+LineOutcome ignore(const char*) { return LineOutcome::READ_NEXT; }
+
+enum class Match { START_OF_LINE, WHOLE_WORD };
+
+struct Command {
+    const char* word;
+    Match match;
+    LineOutcome (*run)(const char* line);
+};
+
+// The command words in the order they are tried: the first six match the
+// start of a line whatever follows ("newgame" is "new"), the rest only as
+// a whole first word. The protocol's other commands are ignored, so that
+// none can be played as a move by accident ("result" reads as b6c6).
+const Command COMMANDS[] = {
+    {"quit", Match::START_OF_LINE, [](const char*) { return LineOutcome::QUIT; }},
+    {"go", Match::START_OF_LINE,
+     [](const char*) {
+         engine_side = side_to_move;
+         return LineOutcome::ENGINE_MAY_MOVE;
+     }},
+    {"force", Match::START_OF_LINE,
+     [](const char*) {
+         engine_side = NO_SIDE;
+         return LineOutcome::READ_NEXT;
+     }},
+    {"new", Match::START_OF_LINE,
+     [](const char*) {
+         start_new_game();
+         return LineOutcome::READ_NEXT;
+     }},
+    {"time", Match::START_OF_LINE, read_time},
+    {"level", Match::START_OF_LINE, read_level},
+    {"st", Match::WHOLE_WORD,
+     [](const char* line) {
+         read_fixed_move_time(session.time_control, line + std::strlen("st"));
+         return LineOutcome::READ_NEXT;
+     }},
+    {"sd", Match::WHOLE_WORD,
+     [](const char* line) {
+         read_depth_limit(session.time_control, line + std::strlen("sd"));
+         return LineOutcome::READ_NEXT;
+     }},
+    // An older version is tried as a move, which it never is.
+    {"protover", Match::WHOLE_WORD,
+     [](const char* line) {
+         return asks_for_protocol_2(line) ? LineOutcome::SPEAK_PROTOCOL_2 : play_typed_move(line);
+     }},
+    {"xboard", Match::WHOLE_WORD, ignore},
+    {"accepted", Match::WHOLE_WORD, ignore},
+    {"rejected", Match::WHOLE_WORD, ignore},
+    {"variant", Match::WHOLE_WORD, ignore},
+    {"random", Match::WHOLE_WORD, ignore},
+    {"white", Match::WHOLE_WORD, ignore},
+    {"black", Match::WHOLE_WORD, ignore},
+    {"playother", Match::WHOLE_WORD, ignore},
+    {"otim", Match::WHOLE_WORD, ignore},
+    {"ping", Match::WHOLE_WORD, ignore},
+    {"draw", Match::WHOLE_WORD, ignore},
+    {"result", Match::WHOLE_WORD, ignore},
+    {"setboard", Match::WHOLE_WORD, ignore},
+    {"edit", Match::WHOLE_WORD, ignore},
+    {"hint", Match::WHOLE_WORD, ignore},
+    {"bk", Match::WHOLE_WORD, ignore},
+    {"undo", Match::WHOLE_WORD, ignore},
+    {"remove", Match::WHOLE_WORD, ignore},
+    {"hard", Match::WHOLE_WORD, ignore},
+    {"easy", Match::WHOLE_WORD, ignore},
+    {"post", Match::WHOLE_WORD, ignore},
+    {"nopost", Match::WHOLE_WORD, ignore},
+    {"analyze", Match::WHOLE_WORD, ignore},
+    {"name", Match::WHOLE_WORD, ignore},
+    {"rating", Match::WHOLE_WORD, ignore},
+    {"ics", Match::WHOLE_WORD, ignore},
+    {"computer", Match::WHOLE_WORD, ignore},
+    {"pause", Match::WHOLE_WORD, ignore},
+    {"resume", Match::WHOLE_WORD, ignore},
+    {"memory", Match::WHOLE_WORD, ignore},
+    {"cores", Match::WHOLE_WORD, ignore},
+    {"egtpath", Match::WHOLE_WORD, ignore},
+    {"option", Match::WHOLE_WORD, ignore},
+    {"nps", Match::WHOLE_WORD, ignore},
+    {"usermove", Match::WHOLE_WORD, ignore},
+    {"exit", Match::WHOLE_WORD, ignore},
+    {".", Match::WHOLE_WORD, ignore},
+    {"?", Match::WHOLE_WORD, ignore},
+};
+
+bool matches(const Command& command, const char* line)
+{
+    if (command.match == Match::START_OF_LINE)
+        return std::strncmp(line, command.word, std::strlen(command.word)) == 0;
+    return starts_with_word(line, command.word);
 }
 
 }  // namespace
 
+// Any other line is tried as a move.
 LineOutcome handle_line(const char* line)
 {
-    if (starts_with(line, "quit"))
-        return LineOutcome::QUIT;
-    if (starts_with(line, "go")) {
-        engine_side = side_to_move;
-        return LineOutcome::ENGINE_MAY_MOVE;
-    }
-    if (starts_with(line, "force"))
-        engine_side = NO_SIDE;
-    else if (starts_with(line, "new"))
-        start_new_game();
-    else if (starts_with(line, "time"))
-        read_time(line);
-    else if (starts_with(line, "level"))
-        read_level(line);
-    else if (starts_with_word(line, "st"))
-        read_fixed_move_time(session.time_control, line + std::strlen("st"));
-    else if (starts_with_word(line, "sd"))
-        read_depth_limit(session.time_control, line + std::strlen("sd"));
-    else if (starts_with_word(line, "protover") && asks_for_protocol_2(line))
-        return LineOutcome::SPEAK_PROTOCOL_2;
-    else if (!is_ignored_command(line) && enter_move(line))
-        return LineOutcome::ENGINE_MAY_MOVE;
-    return LineOutcome::READ_NEXT;
+    for (const Command& command : COMMANDS)
+        if (matches(command, line))
+            return command.run(line);
+    return play_typed_move(line);
 }
 
 LineOutcome read_commands()

@@ -167,22 +167,6 @@ void set_option(const std::string& argument, const std::string& line)
     }
 }
 
-// Read and accepted, with nothing to do: the engine keeps no book, does
-// not ponder, plays the same against anyone, and declines draws by saying
-// nothing.
-constexpr const char* ACCEPTED_WORDS[] = {
-    "xboard", "accepted", "rejected", "random", "computer", "name", "rating",
-    "ics",    "hint",     "bk",       "hard",   "easy",     "draw", "?",
-};
-
-bool is_accepted_word(const std::string& word)
-{
-    for (const char* accepted : ACCEPTED_WORDS)
-        if (word == accepted)
-            return true;
-    return false;
-}
-
 bool set_value(bool done, const std::string& line)
 {
     if (!done)
@@ -222,61 +206,124 @@ void start_xboard2_session()
     send_features();
 }
 
+namespace {
+
+using Action = void (*)(const std::string& line, const std::string& argument);
+
+struct Command {
+    const char* word;
+    Action run;
+    // During an analysis every line but "." and "ping" waits for its end;
+    // one that changes the position or the mode, or may, also ends it.
+    bool disturbs_analysis;
+};
+
+// Read and accepted, with nothing to do: the engine keeps no book, does
+// not ponder, plays the same against anyone, and declines draws by saying
+// nothing.
+void accepted(const std::string&, const std::string&) {}
+
+void set_engine_side(int side) { engine_side = side; }
+
+void start_analysis(const std::string&, const std::string&)
+{
+    xboard2.analyzing = true;
+    xboard2.analysis_due = true;
+    engine_side = NO_SIDE;
+}
+
+void set_variant(const std::string& line, const std::string& argument)
+{
+    if (argument != "normal")
+        report_error("unknown command", line);
+}
+
+// Each command word of the protocol, known by the whole first word of a
+// line; "quit" ends the session before any of these is looked at.
+const Command COMMANDS[] = {
+    {"protover", [](const std::string&, const std::string&) { send_features(); }, true},
+    {"new", [](const std::string&, const std::string&) { start_new_game(); }, true},
+    {"force", [](const std::string&, const std::string&) { set_engine_side(NO_SIDE); }, true},
+    {"result", [](const std::string&, const std::string&) { set_engine_side(NO_SIDE); }, true},
+    {"go", [](const std::string&, const std::string&) { set_engine_side(side_to_move); }, true},
+    {"playother", [](const std::string&, const std::string&) { set_engine_side(side_to_move ^ 1); }, true},
+    {"usermove", [](const std::string&, const std::string& argument) { user_move(argument); }, true},
+    {"time",
+     [](const std::string& line, const std::string&) {
+         set_value(read_xboard_clock(session.time_control, line.c_str() + std::strlen("time")), line);
+     },
+     false},
+    // The opponent's clock plays no part.
+    {"otim",
+     [](const std::string& line, const std::string& argument) { set_value(is_number(argument), line); },
+     false},
+    {"level", [](const std::string& line, const std::string&) { set_value(read_full_level(line), line); },
+     false},
+    {"st",
+     [](const std::string& line, const std::string& argument) {
+         set_value(read_fixed_move_time(session.time_control, argument.c_str()), line);
+     },
+     false},
+    {"sd",
+     [](const std::string& line, const std::string& argument) {
+         set_value(read_depth_limit(session.time_control, argument.c_str()), line);
+     },
+     false},
+    {"ping", [](const std::string& line, const std::string&) { send_line(pong_for(line)); }, true},
+    {"setboard", [](const std::string&, const std::string& argument) { set_board(argument); }, true},
+    {"undo", [](const std::string& line, const std::string&) { take_back_moves(1, line); }, true},
+    {"remove", [](const std::string& line, const std::string&) { take_back_moves(2, line); }, true},
+    {"post", [](const std::string&, const std::string&) { xboard2.show_thinking = true; }, false},
+    {"nopost", [](const std::string&, const std::string&) { xboard2.show_thinking = false; }, false},
+    {"analyze", start_analysis, true},
+    {"exit", [](const std::string&, const std::string&) { xboard2.analyzing = false; }, true},
+    // Outside a search there is no progress to tell; xboard stops asking.
+    {".", accepted, true},
+    {"memory", [](const std::string& line, const std::string& argument) { set_memory(argument, line); },
+     false},
+    {"option", [](const std::string& line, const std::string& argument) { set_option(argument, line); },
+     false},
+    {"variant", set_variant, true},
+    {"xboard", accepted, true},
+    {"accepted", accepted, false},
+    {"rejected", accepted, false},
+    {"random", accepted, false},
+    {"computer", accepted, false},
+    {"name", accepted, false},
+    {"rating", accepted, false},
+    {"ics", accepted, false},
+    {"hint", accepted, false},
+    {"bk", accepted, false},
+    {"hard", accepted, false},
+    {"easy", accepted, false},
+    {"draw", accepted, false},
+    // Move now: outside a search there is nothing to cut short.
+    {"?", accepted, true},
+};
+
+const Command* find_command(const std::string& word)
+{
+    for (const Command& command : COMMANDS)
+        if (word == command.word)
+            return &command;
+    return nullptr;
+}
+
+}  // namespace
+
+bool disturbs_analysis(const std::string& line)
+{
+    const Command* command = find_command(first_word(line));
+    return command == nullptr || command->disturbs_analysis;
+}
+
 Xboard2Step handle_xboard2_line(const std::string& line)
 {
     const std::string word = first_word(line);
-    const std::string argument = argument_of(line);
-
     if (word == "quit")
         return Xboard2Step::QUIT;
-    if (word == "protover")
-        send_features();
-    else if (word == "new")
-        start_new_game();
-    else if (word == "force" || word == "result")
-        engine_side = NO_SIDE;
-    else if (word == "go")
-        engine_side = side_to_move;
-    else if (word == "playother")
-        engine_side = side_to_move ^ 1;
-    else if (word == "usermove")
-        user_move(argument);
-    else if (word == "time")
-        set_value(read_xboard_clock(session.time_control, line.c_str() + std::strlen("time")), line);
-    else if (word == "otim")
-        set_value(is_number(argument), line);  // the opponent's clock plays no part
-    else if (word == "level")
-        set_value(read_full_level(line), line);
-    else if (word == "st")
-        set_value(read_fixed_move_time(session.time_control, argument.c_str()), line);
-    else if (word == "sd")
-        set_value(read_depth_limit(session.time_control, argument.c_str()), line);
-    else if (word == "ping")
-        send_line(pong_for(line));
-    else if (word == "setboard")
-        set_board(argument);
-    else if (word == "undo")
-        take_back_moves(1, line);
-    else if (word == "remove")
-        take_back_moves(2, line);
-    else if (word == "post" || word == "nopost")
-        xboard2.show_thinking = word == "post";
-    else if (word == "analyze") {
-        xboard2.analyzing = true;
-        xboard2.analysis_due = true;
-        engine_side = NO_SIDE;
-    } else if (word == "exit")
-        xboard2.analyzing = false;
-    else if (word == ".")
-        ;  // outside a search there is no progress to tell; xboard stops asking
-    else if (word == "memory")
-        set_memory(argument, line);
-    else if (word == "option")
-        set_option(argument, line);
-    else if (word == "variant" && argument == "normal")
-        ;
-    else if (is_accepted_word(word))
-        ;
+    if (const Command* command = find_command(word))
+        command->run(line, argument_of(line));
     else if (looks_like_move(line))
         user_move(line);
     else

@@ -31,22 +31,6 @@ bool analysis_running;
 
 bool first_word_is(const std::string& line, const char* word) { return first_word(line) == word; }
 
-// Lines that leave the analysed position as it is: they wait for the end
-// of the analysis, which they do not bring about.
-constexpr const char* UNDISTURBING_WORDS[] = {
-    "post",   "nopost", "hard",     "easy",     "random", "computer", "name",
-    "rating", "ics",    "accepted", "rejected", "time",   "otim",     "level",
-    "st",     "sd",     "option",   "memory",   "draw",   "bk",       "hint",
-};
-
-bool disturbs_analysis(const std::string& line)
-{
-    for (const char* word : UNDISTURBING_WORDS)
-        if (first_word_is(line, word))
-            return false;
-    return true;
-}
-
 void send_thinking(const RootReport& report)
 {
     if (xboard2.show_thinking)

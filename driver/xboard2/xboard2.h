@@ -36,6 +36,7 @@ int run_xboard2();
 
 // The features, sent on "protover N", with the session at its start.
 void start_xboard2_session();
+void send_features();
 
 enum class Xboard2Step { READ_NEXT, QUIT };
 
@@ -50,6 +51,10 @@ void search_if_due();
 // cannot wait for the end of a search acts at once.
 bool xboard2_urgent(const std::string& line, bool searching);
 void xboard2_input_ended(bool searching);
+
+// During an analysis: whether the line, which waits for its end, also
+// ends it.
+bool disturbs_analysis(const std::string& line);
 
 // "Error (KIND): LINE", the line as it may be shown back.
 void report_error(const char* kind, const std::string& line);
