@@ -31,6 +31,17 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+std::vector<std::string> words_of(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
 bool is_report_line(const std::string& line)
 {
     static const std::regex format(

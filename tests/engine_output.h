@@ -8,6 +8,9 @@
 #include "engine_process.h"
 
 std::vector<std::string> lines_of(const std::string& text);
+// The words of a line, split at white space.
+std::vector<std::string> words_of(const std::string& line);
+bool starts_with(const std::string& text, const std::string& prefix);
 
 // A search report line: "%2d  %6d %8d %12llu " and a variation.
 bool is_report_line(const std::string& line);

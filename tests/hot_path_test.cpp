@@ -264,25 +264,16 @@ TEST(Evaluation, TermsKeptByTheMovesAndTheScoreAgreeWithThePlainWays)
 // Every square, empty or not, of every position two moves deep.
 long compare_mobility(int depth, const std::string& line)
 {
-    long compared = 0;
-    for (int sq = 0; sq < 120; sq++) {
-        if (!on_board(sq))
-            continue;
-        EXPECT_EQ(bishop_mobility(sq), plain_bishop_mobility(sq)) << line << " square " << sq;
-        compared++;
-    }
-    if (depth == 0)
+    return compare_over_tree(depth, line, [](const std::string& here) {
+        long compared = 0;
+        for (int sq = 0; sq < 120; sq++) {
+            if (!on_board(sq))
+                continue;
+            EXPECT_EQ(bishop_mobility(sq), plain_bishop_mobility(sq)) << here << " square " << sq;
+            compared++;
+        }
         return compared;
-    Move list[MOVE_LIST_SIZE];
-    const int count = gen_moves(list);
-    const bool in_check = side_in_check(side_to_move);
-    for (int i = 0; i < count; i++) {
-        if (!make_move(list[i], in_check))
-            continue;
-        compared += compare_mobility(depth - 1, line + " " + move_text(list[i]));
-        unmake_move(list[i]);
-    }
-    return compared;
+    });
 }
 
 TEST(Evaluation, BishopMobilityAgreesWithAWalkAlongTheDiagonals)

@@ -88,24 +88,12 @@ void compare_quiesce_here(const std::string& where)
     }
 }
 
-// Returns the number of positions compared, so that a tree that was never
-// walked shows up.
 long compare_quiesce_tree(int depth, const std::string& line)
 {
-    compare_quiesce_here(line);
-    long compared = 1;
-    if (depth == 0)
-        return compared;
-    Move list[MOVE_LIST_SIZE];
-    const int count = gen_moves(list);
-    const bool in_check = side_in_check(side_to_move);
-    for (int i = 0; i < count; i++) {
-        if (!make_move(list[i], in_check))
-            continue;
-        compared += compare_quiesce_tree(depth - 1, line + " " + move_text(list[i]));
-        unmake_move(list[i]);
-    }
-    return compared;
+    return compare_over_tree(depth, line, [](const std::string& here) {
+        compare_quiesce_here(here);
+        return 1L;
+    });
 }
 
 // The ordering score as the rules give it, test by test.

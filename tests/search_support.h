@@ -34,6 +34,27 @@ inline Move find_move(const char* text)
     return Move{0, 0, 0, 0};
 }
 
+// Calls compare(line) in the current position and in every position
+// reached from it in up to depth plies (line grows by each move's text),
+// and sums what it returns: how much was compared, so that a tree that was
+// never walked shows up.
+template <typename Compare> long compare_over_tree(int depth, const std::string& line, Compare compare)
+{
+    long compared = compare(line);
+    if (depth == 0)
+        return compared;
+    Move list[MOVE_LIST_SIZE];
+    const int count = gen_moves(list);
+    const bool in_check = side_in_check(side_to_move);
+    for (int i = 0; i < count; i++) {
+        if (!make_move(list[i], in_check))
+            continue;
+        compared += compare_over_tree(depth - 1, line + " " + move_text(list[i]), compare);
+        unmake_move(list[i]);
+    }
+    return compared;
+}
+
 // Searches by depth alone with the clock standing still. Searches called
 // straight from a test record killers and history at plies a real search
 // would not, so both are given back afterwards.

@@ -12,6 +12,7 @@
 
 #include "driver/bench.h"
 #include "driver/session.h"
+#include "engine_output.h"
 #include "engine_process.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -20,18 +21,6 @@ namespace {
 
 const std::string BENCH = OSTREL_BENCH;
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        lines.push_back(line);
-    return lines;
-}
-
-bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 std::vector<std::string> lines_starting(const std::string& output, const std::string& prefix)
 {
     std::vector<std::string> found;
@@ -39,16 +28,6 @@ std::vector<std::string> lines_starting(const std::string& output, const std::st
         if (starts_with(line, prefix))
             found.push_back(line);
     return found;
-}
-
-std::vector<std::string> words_of(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    std::string word;
-    while (in >> word)
-        words.push_back(word);
-    return words;
 }
 
 // The value after key in an info line, or "" when the key is missing.

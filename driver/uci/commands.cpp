@@ -54,7 +54,7 @@ UciOutcome uci_line(const std::string& line)
     else if (command == "isready")
         send_line("readyok");
     else if (command == "setoption")
-        set_option(words, first + 1);
+        read_setoption(words, first + 1);
     else if (command == "ucinewgame")
         new_uci_game();
     else if (command == "position")

@@ -71,7 +71,7 @@ void send_uci_identity()
 
 // "setoption name NAME [value VALUE]": names are read without regard to
 // case, as GUIs write them either way.
-void set_option(const std::vector<std::string>& words, size_t first)
+void read_setoption(const std::vector<std::string>& words, size_t first)
 {
     if (first >= words.size() || lower_case(words[first]) != "name") {
         send_info_string("refused setoption: \"name\" expected");

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::atomic<bool> quit_requested;
+std::atomic<bool> quit_arrived;
 // Only during "go ponder": "ponderhit" then ends the search like "stop".
 std::atomic<bool> pondering;
 // A search that nothing but a "stop" would end is stopped when the input
@@ -60,7 +60,7 @@ bool answer_during_search(const std::string& line, bool searching)
         if (pondering.load())
             stop_search();
     } else if (word == "quit") {
-        quit_requested = true;
+        quit_arrived = true;
         stop_search();
     } else {
         return false;
@@ -107,7 +107,7 @@ int run_uci()
     send_uci_identity();
     start_input(InputHooks{answer_during_search, input_ended});
     InputLine line;
-    while (!quit_requested && next_input_line(line)) {
+    while (!quit_arrived && next_input_line(line)) {
         if (line.cut) {
             send_info_string("refused a line longer than " + std::to_string(LONGEST_LINE) + " characters");
             continue;

@@ -56,7 +56,7 @@ std::string quoted(const std::string& text);
 // The parts of uci_line, one per command.
 void set_up_position(const std::vector<std::string>& words, size_t first);
 void forget_position();
-void set_option(const std::vector<std::string>& words, size_t first);
+void read_setoption(const std::vector<std::string>& words, size_t first);
 void new_uci_game();
 // False when the "go" cannot be searched (no position); it has then been
 // answered.

@@ -151,7 +151,7 @@ void set_memory(const std::string& argument, const std::string& line)
 }
 
 // "option NAME=VALUE" for the options offered as features.
-void set_option(const std::string& argument, const std::string& line)
+void read_option(const std::string& argument, const std::string& line)
 {
     const size_t equals = argument.find('=');
     const EngineOption* option = find_option(trimmed(argument.substr(0, equals)));
@@ -281,7 +281,7 @@ const Command COMMANDS[] = {
     {".", accepted, true},
     {"memory", [](const std::string& line, const std::string& argument) { set_memory(argument, line); },
      false},
-    {"option", [](const std::string& line, const std::string& argument) { set_option(argument, line); },
+    {"option", [](const std::string& line, const std::string& argument) { read_option(argument, line); },
      false},
     {"variant", set_variant, true},
     {"xboard", accepted, true},

@@ -70,7 +70,7 @@ Move search_listening(const SearchLimits& limits, bool analysis)
 
 // The engine is on move and has none: mated or stalemated. It says so and
 // plays neither side until told again.
-void announce_result(bool in_check)
+void announce_result_and_wait(bool in_check)
 {
     send_line(result_text(in_check, side_to_move));
     engine_side = NO_SIDE;
@@ -79,11 +79,11 @@ void announce_result(bool in_check)
 void engine_turn_2()
 {
     const Move best = search_listening(limits_for_engine_move(), false);
-    if (quit_requested())
+    if (quit_arrived_in_search())
         return;
     const EngineMove engine_move = play_engine_move(best);
     if (!engine_move.played) {
-        announce_result(engine_move.in_check);
+        announce_result_and_wait(engine_move.in_check);
         return;
     }
     send_line("move " + move_text(engine_move.move.from, engine_move.move.to, engine_move.move.flags));
@@ -102,11 +102,11 @@ void analyse()
 
 }  // namespace
 
-bool quit_requested() { return quit_arrived.load(std::memory_order_relaxed); }
+bool quit_arrived_in_search() { return quit_arrived.load(std::memory_order_relaxed); }
 
 void search_if_due()
 {
-    if (!session.position_given || quit_requested())
+    if (!session.position_given || quit_arrived_in_search())
         return;
     if (xboard2.analyzing) {
         // With the input at its end nothing could ever stop it.

@@ -63,4 +63,4 @@ std::string pong_for(const std::string& line);
 
 // True once "quit" or the end of input arrived during a search: the move of
 // that search is not played.
-bool quit_requested();
+bool quit_arrived_in_search();

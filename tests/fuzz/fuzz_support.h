@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "driver/hash_size.h"
 #include "driver/session.h"
 #include "position/position.h"
 #include "search/clock.h"
@@ -147,6 +148,15 @@ inline void prepare_engine_for_fuzzing()
     check_forgetting_clears();
 }
 
+// A fresh session for an input of lines, with the table back at its
+// default size (an input may have set another) and cleared.
+inline void start_line_session()
+{
+    start_afresh();
+    set_hash_megabytes(DEFAULT_HASH_MB);
+    forget_hash_table();
+}
+
 // The lines of an input, as the input thread hands them on: the next one
 // from begin, without its line end; false when none is left.
 inline bool next_fuzzed_line(const std::string& input, size_t& begin, std::string& line)
@@ -161,4 +171,17 @@ inline bool next_fuzzed_line(const std::string& input, size_t& begin, std::strin
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return true;
+}
+
+// Hands the lines of an input to handle one by one, as the input thread
+// would, until it returns false; the position must agree with itself after
+// every line and at the end.
+template <typename HandleLine> void run_fuzzed_lines(const uint8_t* data, size_t size, HandleLine handle)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    size_t begin = 0;
+    std::string line;
+    while (next_fuzzed_line(input, begin, line) && handle(line))
+        check_position();
+    check_position();
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/hash_size.h"
+#include "driver/options.h"
 #include "driver/session.h"
 #include "driver/uci/uci.h"
 #include "fuzz_support.h"
@@ -89,11 +89,8 @@ void search_now()
 
 void start_session()
 {
-    start_afresh();
-    set_hash_megabytes(DEFAULT_HASH_MB);
-    forget_hash_table();
-    session.time_control.increment_ms = 0;
-    session.time_control.move_overhead_ms = UCI_MOVE_OVERHEAD_MS;
+    start_line_session();
+    use_uci_defaults();
     searches = 0;
     start_uci_session();
 }
@@ -109,16 +106,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     start_session();
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    size_t begin = 0;
-    std::string line;
-    while (next_fuzzed_line(input, begin, line)) {
+    run_fuzzed_lines(data, size, [](const std::string& line) {
         UciOutcome outcome = uci_line(bounded(line));
-        if (outcome == UciOutcome::QUIT)
-            break;
         if (outcome == UciOutcome::SEARCH)
             search_now();
-        check_position();
-    }
+        return outcome != UciOutcome::QUIT;
+    });
     return 0;
 }

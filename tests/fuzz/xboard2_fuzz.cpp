@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/hash_size.h"
 #include "driver/session.h"
 #include "driver/text.h"
 #include "driver/xboard2/xboard2.h"
@@ -33,9 +32,7 @@ std::string bounded(const std::string& line)
 
 void start_session()
 {
-    start_afresh();
-    set_hash_megabytes(DEFAULT_HASH_MB);
-    forget_hash_table();
+    start_line_session();
     session.time_control.move_overhead_ms = 0;
     engine_side = NO_SIDE;
     searches = 0;
@@ -54,16 +51,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     start_session();
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    size_t begin = 0;
-    std::string line;
-    while (next_fuzzed_line(input, begin, line)) {
+    run_fuzzed_lines(data, size, [](const std::string& line) {
         if (handle_xboard2_line(bounded(line)) == Xboard2Step::QUIT)
-            break;
+            return false;
         bound_the_next_search(++searches);
         search_if_due();
-        check_position();
-    }
-    check_position();
+        return true;
+    });
     return 0;
 }
