@@ -67,11 +67,6 @@ std::string report_header_text(int depth, int score, int centiseconds, uint64_t 
     return text;
 }
 
-void print_report_header(int depth, int score, int centiseconds, uint64_t nodes)
-{
-    std::fputs(report_header_text(depth, score, centiseconds, nodes).c_str(), stdout);
-}
-
 void print_cut_line(int cut_count) { std::printf("cut %d\n", cut_count); }
 
 void print_fen_complaint(FenComplaint complaint)

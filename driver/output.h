@@ -29,7 +29,6 @@ void print_move(int from, int to, int flags);
 std::string move_text(int from, int to, int flags);
 
 // The fixed-width header of a search report line.
-void print_report_header(int depth, int score, int centiseconds, uint64_t nodes);
 std::string report_header_text(int depth, int score, int centiseconds, uint64_t nodes);
 
 void print_cut_line(int cut_count);

@@ -6,9 +6,6 @@
 
 #include "driver/output.h"
 
-// At most this many moves of the line are shown.
-constexpr int SHOWN_PV_MOVES = 9;
-
 static int shown_moves(const RootReport& report)
 {
     int shown = report.pv_length;
@@ -19,13 +16,25 @@ static int shown_moves(const RootReport& report)
     return shown < 0 ? 0 : shown;
 }
 
+ReportLine report_line(const RootReport& report)
+{
+    ReportLine line;
+    line.header = report_header_text(report.depth, report.score, report.elapsed_ms / 10, report.nodes);
+    line.move_count = shown_moves(report);
+    for (int i = 0; i < line.move_count; i++) {
+        const Move& move = report.pv[i];
+        line.moves[i] = move_text(move.from, move.to, move.flags) + " ";
+    }
+    return line;
+}
+
 void print_thinking(const RootReport& report)
 {
-    print_report_header(report.depth, report.score, report.elapsed_ms / 10, report.nodes);
+    const ReportLine line = report_line(report);
+    print_text(line.header.c_str());
     flush_output();
-    for (int i = 0; i < shown_moves(report); i++) {
-        const Move& move = report.pv[i];
-        print_move(move.from, move.to, move.flags);
+    for (int i = 0; i < line.move_count; i++) {
+        print_text(line.moves[i].c_str());
         flush_output();
     }
     print_text("\n");
@@ -34,12 +43,11 @@ void print_thinking(const RootReport& report)
 
 std::string thinking_line(const RootReport& report)
 {
-    std::string line = report_header_text(report.depth, report.score, report.elapsed_ms / 10, report.nodes);
-    for (int i = 0; i < shown_moves(report); i++) {
-        const Move& move = report.pv[i];
-        line += move_text(move.from, move.to, move.flags) + " ";
-    }
-    return line;
+    const ReportLine line = report_line(report);
+    std::string text = line.header;
+    for (int i = 0; i < line.move_count; i++)
+        text += line.moves[i];
+    return text;
 }
 
 SearchListener xboard_listener()
