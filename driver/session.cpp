@@ -1,6 +1,7 @@
 // The session's state and the calls every protocol makes on it.
 #include "driver/session.h"
 
+#include "driver/input.h"
 #include "driver/output.h"
 #include "movegen/movegen.h"
 #include "search/tt.h"
@@ -33,6 +34,22 @@ SearchLimits limits_for_engine_move()
     const SearchLimits limits = limits_for_next_move(session.time_control);
     count_search_on_clock(session.time_control);
     return limits;
+}
+
+void start_listening()
+{
+    clear_stop();
+    set_searching(true);
+}
+
+void stop_listening() { set_searching(false); }
+
+ThinkResult search_while_listening(const SearchLimits& limits, const SearchListener& listener)
+{
+    start_listening();
+    const ThinkResult result = think(limits, listener);
+    stop_listening();
+    return result;
 }
 
 EngineMove play_engine_move(const Move& best)

@@ -48,6 +48,16 @@ bool enter_move(const char* line);
 // moves to the control taken.
 SearchLimits limits_for_engine_move();
 
+// The input thread listens beside a search from start_listening to
+// stop_listening: every line that arrives meanwhile, and every line still
+// queued at the start, goes to the protocol's urgent hook as arriving
+// during a search, and may stop it. The stop flag is cleared before the
+// queue is looked at again, so that a stop waiting there stops this search.
+void start_listening();
+void stop_listening();
+// A search between the two.
+ThinkResult search_while_listening(const SearchLimits& limits, const SearchListener& listener);
+
 // The engine's move after its search: the move the search chose, played
 // and recorded; when the side to move has none, whether it is in check
 // (mated) or not (stalemated).

@@ -81,19 +81,17 @@ bool nothing_but_stop_ends(const UciGo& go)
                                  limits.depth >= DEEPEST_ITERATION);
 }
 
-void search_while_listening()
+void run_go()
 {
     const UciGo& go = uci_go();
     pondering = go.ponder;
     endless = nothing_but_stop_ends(go);
-    // Cleared before the reader looks at the queue again, so that a "stop"
-    // already waiting there stops this search.
-    clear_stop();
-    set_searching(true);
+    start_listening();
     Move best = uci_think(go);
+    // The answer waits for the "stop" that the reader hears.
     if (go.waits_for_stop)
         wait_for_stop();
-    set_searching(false);
+    stop_listening();
     pondering = false;
     send_bestmove(best);
 }
@@ -114,7 +112,7 @@ int run_uci()
         }
         switch (uci_line(line.text)) {
         case UciOutcome::QUIT: return 0;
-        case UciOutcome::SEARCH: search_while_listening(); break;
+        case UciOutcome::SEARCH: run_go(); break;
         case UciOutcome::READ_NEXT: break;
         }
     }

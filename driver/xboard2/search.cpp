@@ -56,16 +56,12 @@ SearchListener protocol_2_listener()
     return listener;
 }
 
-Move search_listening(const SearchLimits& limits, bool analysis)
+Move run_search(const SearchLimits& limits, bool analysis)
 {
     analysis_running = analysis;
     status_wanted.store(false, std::memory_order_relaxed);
     line_waiting.store(false, std::memory_order_relaxed);
-    clear_stop();
-    set_searching(true);
-    Move best = think(limits, protocol_2_listener()).move;
-    set_searching(false);
-    return best;
+    return search_while_listening(limits, protocol_2_listener()).move;
 }
 
 // The engine is on move and has none: mated or stalemated. It says so and
@@ -78,7 +74,7 @@ void announce_result_and_wait(bool in_check)
 
 void engine_turn_2()
 {
-    const Move best = search_listening(limits_for_engine_move(), false);
+    const Move best = run_search(limits_for_engine_move(), false);
     if (quit_arrived_in_search())
         return;
     const EngineMove engine_move = play_engine_move(best);
@@ -92,7 +88,7 @@ void engine_turn_2()
 void analyse()
 {
     xboard2.analysis_due = false;
-    search_listening(xboard2.analysis_limits, true);
+    run_search(xboard2.analysis_limits, true);
     // Cut short by a line that is yet to be read: the analysis starts again
     // once it is, unless it ends analysis mode or changes the position,
     // which calls for a new one anyway.
