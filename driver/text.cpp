@@ -95,22 +95,22 @@ bool read_count(const std::string& text, uint64_t& value)
     return true;
 }
 
-bool read_c_integer(const char* text, long long& value, const char*& end, bool& out_of_range)
+bool read_c_integer(const char* text, long long& value, const char*& end)
 {
     char* past;
     errno = 0;
     value = std::strtoll(text, &past, 10);
-    out_of_range = errno == ERANGE;
     end = past;
-    return past != text;
+    return past != text && errno != ERANGE;
 }
 
-bool read_c_real(const char* text, double& value, const char*& end, bool& out_of_range)
+bool read_c_real(const char* text, double& value, const char*& end, bool* out_of_range)
 {
     char* past;
     errno = 0;
     value = std::strtod(text, &past);
-    out_of_range = errno == ERANGE;
+    if (out_of_range)
+        *out_of_range = errno == ERANGE;
     end = past;
     return past != text;
 }
@@ -123,8 +123,8 @@ bool read_leading_int(const char* text, int& value)
 {
     long long read;
     const char* end;
-    bool out_of_range;
-    if (read_c_integer(text, read, end, out_of_range) && (out_of_range || read < INT_MIN || read > INT_MAX))
+    const bool readable = read_c_integer(text, read, end);
+    if (end != text && (!readable || read < INT_MIN || read > INT_MAX))
         return false;
     return std::sscanf(text, "%d", &value) == 1;
 }
@@ -135,7 +135,7 @@ bool read_leading_real(const char* text, double& value)
     bool out_of_range;
     // An underflow reads as the nearest small number; only an overflow is
     // no number at all.
-    if (read_c_real(text, value, end, out_of_range) && out_of_range && std::isinf(value))
+    if (read_c_real(text, value, end, &out_of_range) && out_of_range && std::isinf(value))
         return false;
     return std::sscanf(text, "%lf", &value) == 1;
 }

@@ -37,9 +37,10 @@ bool read_count(const std::string& text, uint64_t& value);
 
 // xboard's numbers, as the C library reads them: blanks and a sign may come
 // before the number, end is left just past it. False when no number is
-// there; out_of_range when it over- or underflows its type.
-bool read_c_integer(const char* text, long long& value, const char*& end, bool& out_of_range);
-bool read_c_real(const char* text, double& value, const char*& end, bool& out_of_range);
+// there, or the integer does not fit; out_of_range, when asked for, says
+// whether the real over- or underflowed.
+bool read_c_integer(const char* text, long long& value, const char*& end);
+bool read_c_real(const char* text, double& value, const char*& end, bool* out_of_range = nullptr);
 // The leading number of a protocol-1 line's argument as it has always been
 // read: anything may follow it; false when there is none or it does not fit
 // an int (or overflows a double).

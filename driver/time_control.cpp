@@ -185,7 +185,7 @@ bool read_fixed_move_time(TimeControl& control, const char* seconds)
     double value;
     const char* end;
     bool out_of_range;
-    return read_c_real(seconds, value, end, out_of_range) && !out_of_range && only_blanks_after(end) &&
+    return read_c_real(seconds, value, end, &out_of_range) && !out_of_range && only_blanks_after(end) &&
            set_fixed_move_time(control, value);
 }
 
@@ -193,7 +193,5 @@ bool read_depth_limit(TimeControl& control, const char* depth)
 {
     long long value;
     const char* end;
-    bool out_of_range;
-    return read_c_integer(depth, value, end, out_of_range) && !out_of_range && only_blanks_after(end) &&
-           set_depth_limit(control, value);
+    return read_c_integer(depth, value, end) && only_blanks_after(end) && set_depth_limit(control, value);
 }

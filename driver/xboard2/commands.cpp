@@ -32,9 +32,7 @@ bool read_int(const std::string& text, int& value)
 {
     long long number;
     const char* end;
-    bool out_of_range;
-    if (!read_c_integer(text.c_str(), number, end, out_of_range) || *end != '\0' || out_of_range ||
-        number < INT_MIN || number > INT_MAX)
+    if (!read_c_integer(text.c_str(), number, end) || *end != '\0' || number < INT_MIN || number > INT_MAX)
         return false;
     value = int(number);
     return true;
@@ -44,8 +42,7 @@ bool is_number(const std::string& text)
 {
     double number;
     const char* end;
-    bool out_of_range;
-    return read_c_real(text.c_str(), number, end, out_of_range) && *end == '\0';
+    return read_c_real(text.c_str(), number, end) && *end == '\0';
 }
 
 void position_changed()
@@ -105,26 +102,23 @@ void take_back_moves(int count, const std::string& line)
 bool read_full_level(const std::string& line)
 {
     const char* end;
-    bool out_of_range;
     long long moves;
-    if (!read_c_integer(line.c_str() + std::strlen("level"), moves, end, out_of_range) || out_of_range ||
-        moves < 0 || moves > INT_MAX || !is_blank(*end))
+    if (!read_c_integer(line.c_str() + std::strlen("level"), moves, end) || moves < 0 || moves > INT_MAX ||
+        !is_blank(*end))
         return false;
     double base_minutes;
-    if (!read_c_real(end, base_minutes, end, out_of_range) || !std::isfinite(base_minutes) ||
-        base_minutes < 0)
+    if (!read_c_real(end, base_minutes, end) || !std::isfinite(base_minutes) || base_minutes < 0)
         return false;
     if (*end == ':') {
         double base_seconds;
-        const char* seconds_text = end + 1;
-        read_c_real(seconds_text, base_seconds, end, out_of_range);
+        read_c_real(end + 1, base_seconds, end);
         if (!std::isfinite(base_seconds) || base_seconds < 0)
             return false;
     }
     while (*end != '\0' && !is_blank(*end))
         end++;
     double increment_s;
-    if (!read_c_real(end, increment_s, end, out_of_range) || !std::isfinite(increment_s) || increment_s < 0 ||
+    if (!read_c_real(end, increment_s, end) || !std::isfinite(increment_s) || increment_s < 0 ||
         increment_s > LONGEST_INCREMENT_S)
         return false;
     if (!trimmed(end).empty())
