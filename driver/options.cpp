@@ -2,10 +2,9 @@
 // not ponder, and a GUI that finds none never asks it to.
 #include "driver/options.h"
 
-#include <cctype>
-
 #include "driver/hash_size.h"
 #include "driver/session.h"
+#include "driver/text.h"
 #include "search/tt.h"
 
 namespace {
@@ -29,14 +28,6 @@ bool set_move_overhead(int milliseconds)
     return true;
 }
 int current_move_overhead() { return session.time_control.move_overhead_ms; }
-
-std::string lower_case(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The text helpers of every protocol.
 #include "driver/text.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -57,6 +58,14 @@ std::string argument_of(const std::string& line)
 {
     const size_t word_end = line.find_first_of(XBOARD_BLANKS);
     return word_end == std::string::npos ? "" : trimmed(line.substr(word_end));
+}
+
+std::string lower_case(const std::string& text)
+{
+    std::string lower = text;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
 std::string trimmed(const std::string& text)

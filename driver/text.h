@@ -28,6 +28,8 @@ bool starts_with_word(const char* line, const char* word);
 // What follows the first word, without the blanks around it.
 std::string argument_of(const std::string& line);
 std::string trimmed(const std::string& text);
+// Names that GUIs write in either case compare in this one.
+std::string lower_case(const std::string& text);
 
 // UCI's whole numbers: an optional minus and digits, nothing else, from
 // min to max.

@@ -1,7 +1,5 @@
 // The handshake and the options a GUI can set, from the engine's table of
 // options.
-#include <cctype>
-
 #include "driver/options.h"
 #include "driver/output.h"
 #include "driver/session.h"
@@ -9,14 +7,6 @@
 #include "search/tt.h"
 
 namespace {
-
-std::string lower_case(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
 
 // The words from first up to the word stop (or the end), joined by blanks.
 std::string join_until(const std::vector<std::string>& words, size_t first, const char* stop, size_t& end)

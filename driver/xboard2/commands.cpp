@@ -14,7 +14,6 @@
 #include "driver/xboard2/xboard2.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
-#include "search/tt.h"
 
 Xboard2Session xboard2;
 
