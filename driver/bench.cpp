@@ -3,9 +3,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "driver/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 #include "search/think.h"
@@ -74,9 +74,9 @@ int bench_usage()
 
 bool read_depth(const char* text, int& depth)
 {
-    char* end;
-    long value = std::strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || value < 1 || value > MAX_PLY - 1)
+    long long value;
+    const char* end;
+    if (!read_c_integer(text, value, end) || *end != '\0' || value < 1 || value > MAX_PLY - 1)
         return false;
     depth = int(value);
     return true;
