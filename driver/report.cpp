@@ -5,6 +5,7 @@
 #include "driver/report.h"
 
 #include "driver/output.h"
+#include "driver/shown_line.h"
 
 static int shown_moves(const RootReport& report)
 {
@@ -16,21 +17,19 @@ static int shown_moves(const RootReport& report)
     return shown < 0 ? 0 : shown;
 }
 
-ReportLine report_line(const RootReport& report)
+ReportLine report_line(const RootReport& report, const Move* moves, int count)
 {
     ReportLine line;
     line.header = report_header_text(report.depth, report.score, report.elapsed_ms / 10, report.nodes);
-    line.move_count = shown_moves(report);
-    for (int i = 0; i < line.move_count; i++) {
-        const Move& move = report.pv[i];
-        line.moves[i] = move_text(move.from, move.to, move.flags) + " ";
-    }
+    line.move_count = count;
+    for (int i = 0; i < count; i++)
+        line.moves[i] = move_text(moves[i].from, moves[i].to, moves[i].flags) + " ";
     return line;
 }
 
 void print_thinking(const RootReport& report)
 {
-    const ReportLine line = report_line(report);
+    const ReportLine line = report_line(report, report.pv, shown_moves(report));
     print_text(line.header.c_str());
     flush_output();
     for (int i = 0; i < line.move_count; i++) {
@@ -43,7 +42,9 @@ void print_thinking(const RootReport& report)
 
 std::string thinking_line(const RootReport& report)
 {
-    const ReportLine line = report_line(report);
+    Move shown[SHOWN_PV_MOVES];
+    const int length = shown_line(report.pv, shown_moves(report), shown);
+    const ReportLine line = report_line(report, shown, length);
     std::string text = line.header;
     for (int i = 0; i < line.move_count; i++)
         text += line.moves[i];

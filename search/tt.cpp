@@ -1,29 +1,66 @@
 // One entry per slot, indexed by the low bits of the key; a deeper entry
 // holds its slot against every shallower store, whatever position it is.
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "search/search.h"
 
-// Aligned so that an entry never straddles two cache lines.
-alignas(64) static HashEntry default_table[DEFAULT_HASH_ENTRIES];
+namespace {
 
-HashEntry* hash_table = default_table;
-uint32_t hash_entries = DEFAULT_HASH_ENTRIES;
-uint32_t hash_mask = DEFAULT_HASH_ENTRIES - 1;
+// Aligned so that an entry never straddles two cache lines.
+constexpr uintptr_t TABLE_ALIGNMENT = 64;
+
+// The memory as the system gave it, to be handed back; the table is its
+// first aligned address.
+void* table_memory;
+
+// Zeroed memory of that size from the system comes as pages it has not
+// touched: a table is clear before a byte of it is resident. Null when the
+// memory cannot be had, also when the size does not fit in the address
+// space (a 32-bit build).
+HashEntry* allocate_entries(uint64_t count, void*& memory)
+{
+    if (count > (SIZE_MAX - TABLE_ALIGNMENT) / sizeof(HashEntry))
+        return nullptr;
+    memory = std::calloc(size_t(count) * sizeof(HashEntry) + TABLE_ALIGNMENT, 1);
+    if (memory == nullptr)
+        return nullptr;
+    const uintptr_t aligned = (uintptr_t(memory) + TABLE_ALIGNMENT - 1) & ~(TABLE_ALIGNMENT - 1);
+    return reinterpret_cast<HashEntry*>(aligned);
+}
+
+// When not even the default table can be had at start, the engine still
+// searches, with a table of one entry.
+HashEntry no_memory_entry;
+
+HashEntry* starting_table()
+{
+    HashEntry* table = allocate_entries(DEFAULT_HASH_ENTRIES, table_memory);
+    return table ? table : &no_memory_entry;
+}
+
+}  // namespace
+
+HashEntry* hash_table = starting_table();
+uint64_t hash_entries = hash_table == &no_memory_entry ? 1 : DEFAULT_HASH_ENTRIES;
+uint32_t hash_mask = uint32_t(hash_entries - 1);
 
 // Kept out of line so that a profile can tell the clearing from the search.
-[[gnu::noinline]] void clear_hash() { std::memset(hash_table, 0, sizeof(HashEntry) * hash_entries); }
+[[gnu::noinline]] void clear_hash() { std::memset(hash_table, 0, sizeof(HashEntry) * size_t(hash_entries)); }
 
-void use_hash_table(HashEntry* entries, uint32_t count)
+bool resize_hash(uint64_t count)
 {
-    if (entries == nullptr || count == 0) {
-        entries = default_table;
-        count = DEFAULT_HASH_ENTRIES;
-    }
-    hash_table = entries;
+    void* memory;
+    HashEntry* table = allocate_entries(count, memory);
+    if (table == nullptr)
+        return false;
+    std::free(table_memory);
+    table_memory = memory;
+    hash_table = table;
     hash_entries = count;
-    hash_mask = count - 1;
-    clear_hash();
+    hash_mask = uint32_t(count - 1);
+    return true;
 }
 
 ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta)

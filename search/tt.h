@@ -19,19 +19,22 @@ struct HashEntry {
 static_assert(sizeof(HashEntry) == 16, "four entries to a cache line");
 
 // The table the engine starts with: 2^22 entries, 64 MiB.
-constexpr uint32_t DEFAULT_HASH_ENTRIES = 1u << 22;
+constexpr uint64_t DEFAULT_HASH_ENTRIES = uint64_t(1) << 22;
+// A slot is picked by the low 32 bits of the key, so no table has more
+// entries than 32 bits can tell apart.
+constexpr uint64_t MAX_HASH_ENTRIES = uint64_t(1) << 32;
 
 // The entries the search uses, a power of two of them, and the mask of the
-// key's low bits that picks a slot. They are the default table until a
-// front-end hands the search another one.
+// key's low bits that picks a slot.
 extern HashEntry* hash_table;
-extern uint32_t hash_entries;
+extern uint64_t hash_entries;
 extern uint32_t hash_mask;
 
-// Makes count entries at entries the table (count a power of two, the
-// memory aligned to 64 bytes and owned by the caller until the next call)
-// and clears it; with no entries, the default table again.
-void use_hash_table(HashEntry* entries, uint32_t count);
+// Makes a cleared table of count entries (a power of two up to
+// MAX_HASH_ENTRIES) the search's own and hands the old one back to the
+// system; false, with the old table kept as it was, when the memory cannot
+// be had.
+bool resize_hash(uint64_t count);
 
 struct SquarePair {
     uint8_t from;

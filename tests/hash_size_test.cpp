@@ -12,9 +12,10 @@ TEST(HashSize, LargestPowerOfTwoThatFits)
 {
     struct {
         int megabytes;
-        uint32_t entries;
+        uint64_t entries;
     } cases[] = {
-        {1, 1u << 16}, {3, 1u << 17}, {63, 1u << 21}, {64, 1u << 22}, {100, 1u << 22}, {1024, 1u << 26},
+        {1, 1u << 16},   {3, 1u << 17},    {63, 1u << 21},   {64, 1u << 22},
+        {100, 1u << 22}, {1024, 1u << 26}, {4097, 1u << 28}, {MAX_HASH_MB, uint64_t(1) << 32},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hash_entries_for(c.megabytes), c.entries) << c.megabytes;
@@ -47,11 +48,30 @@ TEST(HashSize, EverySizeStoresProbesAndStartsClear)
         EXPECT_EQ(probe_hash(slot, 3, -100, 100).score, 42);
         EXPECT_EQ(hash_table[hash_entries - 1].key, 0u);
     }
-    // The default size is the engine's own static table again, cleared.
+    // Back at the default size, a cleared table again.
     EXPECT_EQ(hash_entries, DEFAULT_HASH_ENTRIES);
     ASSERT_TRUE(set_hash_megabytes(DEFAULT_HASH_MB));
     EXPECT_FALSE(probe_hash(hash_slot(hash_key), 0, -100, 100).hit);
     set_fen(START_FEN);
+}
+
+// No 32-bit address space holds the largest table: refused, and the old
+// table goes on as it was.
+TEST(HashSize, TableBeyondTheAddressSpaceIsRefused)
+{
+    if (sizeof(void*) > 4)
+        GTEST_SKIP() << "a 64-bit address space holds the largest table";
+    init_tables();
+    set_fen(START_FEN);
+    ASSERT_TRUE(set_hash_megabytes(DEFAULT_HASH_MB));
+    const uint32_t slot = hash_slot(hash_key);
+    store_hash(slot, 3, 42, BOUND_EXACT, 12, 28);
+    HashEntry* before = hash_table;
+    EXPECT_FALSE(set_hash_megabytes(MAX_HASH_MB));
+    EXPECT_EQ(hash_table, before);
+    EXPECT_EQ(hash_entries, DEFAULT_HASH_ENTRIES);
+    EXPECT_EQ(probe_hash(slot, 3, -100, 100).score, 42);
+    clear_hash();
 }
 
 }  // namespace

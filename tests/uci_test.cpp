@@ -61,7 +61,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
     EXPECT_EQ(run.output, "Ostrel Ver. 0.172 QZ \n"
                           "id name Ostrel 0.172 QZ\n"
                           "id author the Ostrel developers\n"
-                          "option name Hash type spin default 64 min 1 max 1024\n"
+                          "option name Hash type spin default 64 min 1 max 65536\n"
                           "option name Threads type spin default 1 min 1 max 1\n"
                           "option name Clear Hash type button\n"
                           "option name Move Overhead type spin default " +

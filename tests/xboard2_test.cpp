@@ -1,11 +1,13 @@
 // Protocol 2 as a GUI speaks it, through the real binary: what the engine
 // answers to each script, and how it behaves while it thinks.
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "driver/session.h"
 #include "engine_output.h"
@@ -186,6 +188,37 @@ TEST(Xboard2, NopostSilencesTheReports)
     EXPECT_TRUE(answers_match(answers, {"move *"})) << joined(answers);
 }
 
+// The table's rows keep moves of older lines past the end of a new one: a
+// report shows none of them. In each of these searches the table's line
+// runs on into a move of the wrong side or of a piece that is not there.
+TEST(Xboard2, ReportsShowOnlyMovesThatStand)
+{
+    const struct {
+        const char* fen;
+        int depth;
+    } cases[] = {
+        {"8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", 9},
+        {"8/8/3k4/8/2QK4/8/8/8 w - - 0 1", 7},
+        {"8/P7/8/8/8/8/6k1/4K3 w - - 0 1", 7},
+    };
+    init_tables();
+    for (const auto& c : cases) {
+        std::vector<std::string> reports;
+        answers_to(std::string("setboard ") + c.fen + "\nforce\nsd " + std::to_string(c.depth) + "\ngo\n",
+                   &reports);
+        ASSERT_FALSE(reports.empty()) << c.fen;
+        for (const std::string& report : reports) {
+            std::vector<std::string> moves;
+            std::istringstream words(report.substr(33));
+            for (std::string word; words >> word;)
+                moves.push_back(word);
+            EXPECT_FALSE(moves.empty()) << report;
+            EXPECT_TRUE(all_legal(c.fen, moves)) << c.fen << ": " << report;
+        }
+    }
+    set_fen(START_FEN);
+}
+
 // The same search with the default table and with "memory 64" asked for:
 // the same lines, node for node.
 TEST(Xboard2, MemoryOfTheDefaultSizeChangesNoNodeCount)
@@ -282,6 +315,35 @@ TEST_F(Engine2, QuitEndsALongSearch)
     EXPECT_FALSE(wait_for(engine, "move ", 3000));
     EXPECT_EQ(stop_engine(engine), 0);
     EXPECT_LE(elapsed_ms_since(start), 3000);
+    engine.pid = -1;
+}
+
+// A move on the game's clock, a minute of it: the GUI that keeps that clock
+// is gone once the input ends, whether it ends before the search begins or
+// while it runs, and the engine leaves at once without the move.
+const char* MOVE_ON_THE_CLOCK = "new\nlevel 0 60 0\ntime 360000\notim 360000\nusermove e2e4\n";
+// A slow build may take a moment; the search would take a minute.
+constexpr long LEAVING_MS = 3000;
+
+TEST(Xboard2, EndOfInputEndsAMoveOnTheClock)
+{
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(answers_to(MOVE_ON_THE_CLOCK).empty());
+    EXPECT_LE(elapsed_ms_since(start), LEAVING_MS);
+}
+
+TEST_F(Engine2, EndOfInputDuringAMoveOnTheClockLeavesAtOnce)
+{
+    std::istringstream lines(MOVE_ON_THE_CLOCK);
+    for (std::string line; std::getline(lines, line);)
+        send_line(engine, line);
+    ASSERT_TRUE(wait_for(engine, " 5 ", 20000));
+    auto start = std::chrono::steady_clock::now();
+    close(engine.to_engine);
+    engine.to_engine = -1;
+    EXPECT_FALSE(wait_for(engine, "move ", LEAVING_MS));
+    EXPECT_EQ(stop_engine(engine), 0);
+    EXPECT_LE(elapsed_ms_since(start), LEAVING_MS);
     engine.pid = -1;
 }
 

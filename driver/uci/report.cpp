@@ -1,13 +1,11 @@
 // The search as UCI shows it: an "info" line for each better line at the
 // root, a last one when the search ends, and "bestmove". The line shown
-// holds legal moves only: the table's rows can keep moves of an older line
-// past the point where the new one ended, so the line is played out on the
-// board up to the first move that is not legal there, and the board is put
-// back byte for byte, so that the search goes on as if nothing had
-// happened.
+// is the head of the table's line that stands on the board (see
+// driver/shown_line.h).
 #include <algorithm>
 
 #include "driver/output.h"
+#include "driver/shown_line.h"
 #include "driver/uci/uci.h"
 #include "movegen/movegen.h"
 #include "search/think.h"
@@ -28,9 +26,6 @@ struct ShownLine {
 ShownLine latest;
 ShownLine earlier;
 
-// Large; kept once rather than on the stack of a search.
-SavedPosition live_position;
-
 // A GUI shows the nodes and the speed as the search goes: between better
 // lines, a line with the counters at most this often.
 constexpr int PROGRESS_INTERVAL_MS = 1000;
@@ -38,20 +33,6 @@ int last_shown_ms;
 
 // Scores this close to a mate's are mates: no line is longer than MAX_PLY.
 constexpr int MATE_BOUND = MATE_SCORE - MAX_PLY;
-
-int legal_head(const Move* line, int length, Move* legal)
-{
-    save_position(live_position);
-    const int longest = std::min(length, MAX_PLY - 1 - ply);
-    int played_count = 0;
-    for (; played_count < longest; played_count++) {
-        const Move& move = line[played_count];
-        if (!play_listed_move(move.from, move.to, move.flags & PROMO_FLAGS, &legal[played_count]))
-            break;
-    }
-    restore_position(live_position);
-    return played_count;
-}
 
 // Mates in moves, rounded up: positive when the engine mates.
 std::string score_text(int score)
@@ -96,7 +77,7 @@ void report_better_line(const RootReport& report)
     latest.any = true;
     latest.depth = report.depth;
     latest.score = report.score;
-    latest.length = legal_head(report.pv, report.pv_length, latest.moves);
+    latest.length = shown_line(report.pv, report.pv_length, latest.moves);
     send_line_info(latest, report.elapsed_ms, report.nodes);
 }
 

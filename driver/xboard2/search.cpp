@@ -28,6 +28,16 @@ std::atomic<bool> line_waiting;
 // Written by the main thread only while no search runs, read by the hook
 // under the input queue's lock during one.
 bool analysis_running;
+// The end of input stops the search under way: an analysis, which only a
+// line could end, and a move on the game's clock, which only a GUI keeps:
+// a GUI that is gone waits for no move. A move of fixed effort ("st",
+// "sd") is what a script piped in asked for, and is carried out.
+bool input_end_stops_search;
+
+bool clock_sets_the_budget()
+{
+    return session.time_control.clock_given && session.time_control.fixed_move_ms == NO_BUDGET;
+}
 
 bool first_word_is(const std::string& line, const char* word) { return first_word(line) == word; }
 
@@ -74,6 +84,7 @@ void announce_result_and_wait(bool in_check)
 
 void engine_turn_2()
 {
+    input_end_stops_search = clock_sets_the_budget();
     const Move best = run_search(limits_for_engine_move(), false);
     if (quit_arrived_in_search())
         return;
@@ -88,6 +99,7 @@ void engine_turn_2()
 void analyse()
 {
     xboard2.analysis_due = false;
+    input_end_stops_search = true;
     run_search(xboard2.analysis_limits, true);
     // Cut short by a line that is yet to be read: the analysis starts again
     // once it is, unless it ends analysis mode or changes the position,
@@ -145,11 +157,14 @@ bool xboard2_urgent(const std::string& line, bool searching)
     return false;
 }
 
-// The GUI is gone. A move being searched is still played, as the lines
-// before the end asked; an analysis, which only a line could end, stops.
+// The GUI is gone, or a script has ended. A move the search is stopped
+// for is not played: the engine leaves as on "quit".
 void xboard2_input_ended(bool searching)
 {
     input_over.store(true, std::memory_order_relaxed);
-    if (searching && analysis_running)
-        request_stop();
+    if (!searching || !input_end_stops_search)
+        return;
+    if (!analysis_running)
+        quit_arrived.store(true, std::memory_order_relaxed);
+    request_stop();
 }

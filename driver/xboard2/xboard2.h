@@ -61,6 +61,7 @@ void report_error(const char* kind, const std::string& line);
 // The answer to "ping N": "pong N".
 std::string pong_for(const std::string& line);
 
-// True once "quit" or the end of input arrived during a search: the move of
-// that search is not played.
+// True once "quit" arrived during a search, or the end of input during one
+// that it stops (a move on the game's clock): the move of that search is
+// not played.
 bool quit_arrived_in_search();

@@ -1,0 +1,134 @@
+// The table's memory as the system sees it: only the table of the chosen
+// size is resident, and a size the system refuses leaves the old table.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_output.h"
+#include "engine_process.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's shadow memory swells what is resident and needs more
+// address space than any limit these tests set.
+constexpr bool UNDER_SANITIZER = true;
+#else
+constexpr bool UNDER_SANITIZER = false;
+#endif
+
+constexpr long KB_PER_MB = 1024;
+// What the engine holds beside its table: code, stacks, buffers.
+constexpr long LARGEST_BASE_MB = 24;
+constexpr int ANSWER_MS = 20000;
+
+long resident_mb(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmRSS:") {
+            long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes / KB_PER_MB;
+        }
+    }
+    return -1;
+}
+
+bool wait_for(EngineChild& engine, const std::string& wanted)
+{
+    std::string line;
+    while (read_line(engine, line, ANSWER_MS))
+        if (line == wanted)
+            return true;
+    return false;
+}
+
+// The table is cleared after the size is set, which touches every page of
+// it: the whole table is then resident, and nothing beside it may be.
+TEST(HashMemory, OnlyTheChosenTableIsResident)
+{
+    if (UNDER_SANITIZER)
+        GTEST_SKIP() << "resident memory is the sanitizer's";
+    const struct {
+        long megabytes;
+        std::vector<std::string> lines;
+        std::string answer;
+    } cases[] = {
+        {1, {"uci", "setoption name Hash value 1", "setoption name Clear Hash", "isready"}, "readyok"},
+        {64, {"uci", "isready"}, "readyok"},
+        {256, {"uci", "setoption name Hash value 256", "setoption name Clear Hash", "isready"}, "readyok"},
+        {1, {"xboard", "protover 2", "memory 1", "new", "ping 1"}, "pong 1"},
+    };
+    for (const auto& c : cases) {
+        EngineChild engine;
+        ASSERT_TRUE(start_engine(engine));
+        for (const std::string& line : c.lines)
+            send_line(engine, line);
+        ASSERT_TRUE(wait_for(engine, c.answer)) << c.lines[2];
+        const long resident = resident_mb(engine.pid);
+        EXPECT_GE(resident, c.megabytes) << c.lines[2];
+        EXPECT_LT(resident, c.megabytes + LARGEST_BASE_MB) << c.lines[2];
+        send_line(engine, "quit");
+        EXPECT_EQ(stop_engine(engine), 0);
+    }
+}
+
+// The node count of the last line a search reported, in either protocol.
+std::string last_node_count(const std::string& output)
+{
+    std::string nodes;
+    for (const std::string& line : lines_of(output)) {
+        if (is_report_line(line)) {
+            nodes = std::to_string(std::stoull(line.substr(20, 12)));
+            continue;
+        }
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word)
+            if (word == "nodes" && (words >> word))
+                nodes = word;
+    }
+    return nodes;
+}
+
+EngineRun run_limited(const std::string& input)
+{
+    // 2.5 GiB of address space: the default table and far more fit, 4 GiB
+    // does not.
+    return run_command("printf '" + input + "' | (ulimit -v 2621440 && exec timeout 60 " OSTREL_BINARY ")");
+}
+
+// Hash goes far beyond a gigabyte, so a size the system cannot give is a
+// size the engine must refuse: with a message, and with the old table kept,
+// so that the search counts the nodes it counts at the default size.
+TEST(HashMemory, SizeThatCannotBeHadIsRefused)
+{
+    if (UNDER_SANITIZER)
+        GTEST_SKIP() << "a sanitizer needs more address space than the limit";
+    const struct {
+        const char* opening;
+        const char* asked;
+        const char* search;
+        const char* refusal;
+    } cases[] = {
+        {"uci\\n", "setoption name Hash value 4096\\n", "position startpos\\ngo depth 6\\n",
+         "info string refused Hash 4096: the memory cannot be had; the table keeps its size"},
+        {"xboard\\nprotover 2\\n", "memory 4096\\n", "new\\nforce\\nsd 6\\ngo\\n",
+         "Error (out of memory): memory 4096"},
+    };
+    for (const auto& c : cases) {
+        const EngineRun plain = run_limited(std::string(c.opening) + c.search);
+        const EngineRun refused = run_limited(std::string(c.opening) + c.asked + c.search);
+        EXPECT_EQ(refused.exit_status, 0);
+        EXPECT_NE(refused.output.find(std::string(c.refusal) + "\n"), std::string::npos) << refused.output;
+        ASSERT_FALSE(last_node_count(plain.output).empty()) << plain.output;
+        EXPECT_EQ(last_node_count(refused.output), last_node_count(plain.output));
+    }
+}
+
+}  // namespace
