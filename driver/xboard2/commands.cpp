@@ -15,7 +15,7 @@
 #include "movegen/movegen.h"
 #include "position/position.h"
 
-Xboard2Session xboard2;
+Xboard2State xboard2;
 
 namespace {
 
@@ -193,7 +193,7 @@ void send_features()
 
 void start_xboard2_session()
 {
-    xboard2 = Xboard2Session();
+    xboard2 = Xboard2State();
     session.position_given = true;
     start_game_record();
     send_features();

@@ -1,5 +1,6 @@
-// xboard protocol 2, one line at a time: the session's state, the handling
-// of a line, and the search a line may call for. run_xboard2 puts the input
+// xboard protocol 2, one line at a time: the protocol's own state beside
+// the session's, the handling of a line, and the search a line may call
+// for. run_xboard2 puts the input
 // thread around these; a test or a fuzz target calls them line by line.
 #pragma once
 
@@ -7,7 +8,7 @@
 
 #include "search/think.h"
 
-struct Xboard2Session {
+struct Xboard2State {
     // "analyze" until "exit": the engine thinks about the position and
     // never moves.
     bool analyzing = false;
@@ -28,13 +29,14 @@ struct Xboard2Session {
     }
 };
 
-extern Xboard2Session xboard2;
+extern Xboard2State xboard2;
 
 // The session after the "protover N" line that asked for it: the features
 // at once, then the lines from the input thread. Returns the exit status.
 int run_xboard2();
 
-// The features, sent on "protover N", with the session at its start.
+// The protocol's state at its start, and the features, sent again on each
+// "protover N".
 void start_xboard2_session();
 void send_features();
 
