@@ -29,6 +29,27 @@ void new_game()
     session.position_given = true;
 }
 
+namespace {
+
+// The position before a set-up, kept once: a copy of the whole position is
+// large.
+SavedPosition before_set_up;
+
+}  // namespace
+
+void begin_position_set_up() { save_position(before_set_up); }
+
+void end_position_set_up(bool taken)
+{
+    session.position_given = taken;
+    if (!taken) {
+        restore_position(before_set_up);
+        return;
+    }
+    engine_side = before_set_up.engine_side;
+    start_game_record();
+}
+
 SearchLimits limits_for_engine_move()
 {
     const SearchLimits limits = limits_for_next_move(session.time_control);

@@ -39,6 +39,13 @@ void set_up_start_position();
 // "sd". The clock and the time control survive it.
 void new_game();
 
+// A GUI's position is set up between these two. begin keeps the old one
+// aside; end with the new one refused puts the board back byte for byte,
+// and no position is given until the next; taken, the game's record begins
+// with it. The side the engine plays is kept either way.
+void begin_position_set_up();
+void end_position_set_up(bool taken);
+
 // Plays the line as the side to move's move, as protocol 1 reads it (the
 // first four characters name the squares, the fifth the promotion); true
 // if a move was played. The game record does not hear of it.

@@ -10,10 +10,6 @@
 
 namespace {
 
-// The board before the command, for putting back after a refusal. A copy of
-// the whole position is large, so it is kept once, not on the stack.
-SavedPosition before_command;
-
 // The six fields of a FEN: placement, side, castling, en passant and the
 // two move counters; the last four may be left out.
 constexpr size_t FEN_FIELDS = 6;
@@ -148,13 +144,13 @@ bool set_up(const std::vector<std::string>& words, size_t first, std::string& wh
 
 void set_up_position(const std::vector<std::string>& words, size_t first)
 {
-    save_position(before_command);
+    begin_position_set_up();
     std::string why;
-    session.position_given = set_up(words, first, why);
-    if (session.position_given)
-        return;
-    restore_position(before_command);
-    send_info_string("refused position: " + why + "; no position is set up until the next position command");
+    const bool taken = set_up(words, first, why);
+    end_position_set_up(taken);
+    if (!taken)
+        send_info_string("refused position: " + why +
+                         "; no position is set up until the next position command");
 }
 
 void forget_position() { session.position_given = false; }

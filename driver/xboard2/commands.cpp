@@ -71,19 +71,13 @@ void start_new_game()
 // another.
 void set_board(const std::string& fen)
 {
-    static SavedPosition before;
-    save_position(before);
-    const int side = engine_side;
-    const bool readable = set_fen(fen.c_str()) == 0;
-    if (!readable || !position_is_playable()) {
-        restore_position(before);
-        session.position_given = false;
+    begin_position_set_up();
+    const bool taken = set_fen(fen.c_str()) == 0 && position_is_playable();
+    end_position_set_up(taken);
+    if (!taken) {
         send_line("tellusererror Illegal position");
         return;
     }
-    engine_side = side;
-    start_game_record();
-    session.position_given = true;
     position_changed();
 }
 

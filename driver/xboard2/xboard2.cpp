@@ -2,6 +2,7 @@
 // the lines from the input thread, which lets "?", "quit" and an analysis's
 // interruptions through while the engine thinks.
 #include "driver/xboard2/xboard2.h"
+
 #include "driver/input.h"
 
 int run_xboard2()
