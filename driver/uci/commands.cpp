@@ -6,23 +6,69 @@
 
 namespace {
 
-constexpr const char* COMMANDS[] = {
-    "uci",      "debug", "isready", "setoption", "register", "ucinewgame",
-    "position", "go",    "stop",    "ponderhit", "quit",
+using Words = std::vector<std::string>;
+
+// Each runs with the words of its line and the index of its first
+// argument.
+struct Command {
+    const char* word;
+    UciOutcome (*run)(const Words& words, size_t arguments);
 };
 
-bool is_command(const std::string& word)
+UciOutcome accepted(const Words&, size_t) { return UciOutcome::READ_NEXT; }
+
+// The command words; debug and register are accepted and change nothing,
+// and stop and ponderhit matter only during a search, where the reader
+// takes them.
+const Command COMMANDS[] = {
+    {"uci",
+     [](const Words&, size_t) {
+         send_uci_identity();
+         return UciOutcome::READ_NEXT;
+     }},
+    {"debug", accepted},
+    {"isready",
+     [](const Words&, size_t) {
+         send_line("readyok");
+         return UciOutcome::READ_NEXT;
+     }},
+    {"setoption",
+     [](const Words& words, size_t arguments) {
+         read_setoption(words, arguments);
+         return UciOutcome::READ_NEXT;
+     }},
+    {"register", accepted},
+    {"ucinewgame",
+     [](const Words&, size_t) {
+         new_uci_game();
+         return UciOutcome::READ_NEXT;
+     }},
+    {"position",
+     [](const Words& words, size_t arguments) {
+         set_up_position(words, arguments);
+         return UciOutcome::READ_NEXT;
+     }},
+    {"go",
+     [](const Words& words, size_t arguments) {
+         return prepare_go(words, arguments) ? UciOutcome::SEARCH : UciOutcome::READ_NEXT;
+     }},
+    {"stop", accepted},
+    {"ponderhit", accepted},
+    {"quit", [](const Words&, size_t) { return UciOutcome::QUIT; }},
+};
+
+const Command* find_command(const std::string& word)
 {
-    for (const char* command : COMMANDS)
-        if (word == command)
-            return true;
-    return false;
+    for (const Command& command : COMMANDS)
+        if (word == command.word)
+            return &command;
+    return nullptr;
 }
 
-size_t first_command(const std::vector<std::string>& words)
+size_t first_command(const Words& words)
 {
     size_t first = 0;
-    while (first < words.size() && !is_command(words[first]))
+    while (first < words.size() && !find_command(words[first]))
         first++;
     return first;
 }
@@ -48,22 +94,5 @@ UciOutcome uci_line(const std::string& line)
     if (first > 0)
         send_info_string("ignored " + quoted(words[0]) + (first > 1 ? " and what follows it" : "") +
                          " before " + words[first]);
-    const std::string& command = words[first];
-    if (command == "uci")
-        send_uci_identity();
-    else if (command == "isready")
-        send_line("readyok");
-    else if (command == "setoption")
-        read_setoption(words, first + 1);
-    else if (command == "ucinewgame")
-        new_uci_game();
-    else if (command == "position")
-        set_up_position(words, first + 1);
-    else if (command == "go")
-        return prepare_go(words, first + 1) ? UciOutcome::SEARCH : UciOutcome::READ_NEXT;
-    else if (command == "quit")
-        return UciOutcome::QUIT;
-    // debug and register are accepted and change nothing; stop and
-    // ponderhit matter only during a search, where the reader takes them.
-    return UciOutcome::READ_NEXT;
+    return find_command(words[first])->run(words, first + 1);
 }
