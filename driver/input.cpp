@@ -12,10 +12,17 @@
 
 namespace {
 
+struct QueuedLine {
+    InputLine line;
+    bool may_start_search;
+};
+
 struct InputQueue {
     std::mutex mutex;
     std::condition_variable arrived;
-    std::deque<InputLine> lines;
+    std::deque<QueuedLine> lines;
+    // Queued lines for which the main loop may start a search.
+    int search_starts_queued = 0;
     bool ended = false;
     bool searching = false;
     InputHooks hooks;
@@ -49,9 +56,23 @@ bool read_line(InputLine& line)
     return read_any;
 }
 
+LineTurn turn_now(const InputQueue& q)
+{
+    if (!q.searching)
+        return LineTurn::IDLE;
+    return q.search_starts_queued > 0 ? LineTurn::LATER : LineTurn::THIS_SEARCH;
+}
+
 bool dealt_with_at_once(InputQueue& q, const InputLine& line)
 {
-    return q.hooks.urgent && !line.cut && q.hooks.urgent(line.text, q.searching);
+    return q.hooks.urgent && !line.cut && q.hooks.urgent(line.text, turn_now(q));
+}
+
+void enqueue(InputQueue& q, InputLine line)
+{
+    const bool starts = !line.cut && q.hooks.may_start_search && q.hooks.may_start_search(line.text);
+    q.search_starts_queued += starts;
+    q.lines.push_back(QueuedLine{std::move(line), starts});
 }
 
 void read_input()
@@ -62,7 +83,7 @@ void read_input()
         std::lock_guard<std::mutex> lock(q.mutex);
         if (dealt_with_at_once(q, line))
             continue;
-        q.lines.push_back(line);
+        enqueue(q, line);
         q.arrived.notify_one();
     }
     std::lock_guard<std::mutex> lock(q.mutex);
@@ -87,7 +108,9 @@ bool next_input_line(InputLine& line)
     q.arrived.wait(lock, [&q] { return !q.lines.empty() || q.ended; });
     if (q.lines.empty())
         return false;
-    line = std::move(q.lines.front());
+    QueuedLine& front = q.lines.front();
+    q.search_starts_queued -= front.may_start_search;
+    line = std::move(front.line);
     q.lines.pop_front();
     return true;
 }
@@ -99,11 +122,14 @@ void set_searching(bool searching)
     q.searching = searching;
     if (!searching)
         return;
-    std::deque<InputLine> waiting;
+    // Queued again in order, so that each line is seen behind the search
+    // starts before it, as it arrived.
+    std::deque<QueuedLine> waiting;
     waiting.swap(q.lines);
-    for (InputLine& line : waiting) {
-        if (!dealt_with_at_once(q, line))
-            q.lines.push_back(std::move(line));
+    q.search_starts_queued = 0;
+    for (QueuedLine& queued : waiting) {
+        if (!dealt_with_at_once(q, queued.line))
+            enqueue(q, std::move(queued.line));
     }
     if (q.ended && q.hooks.ended)
         q.hooks.ended(true);

@@ -175,6 +175,10 @@ bool may_answer_check(Move move, const CheckFacts& check);
 
 inline bool side_in_check(int side) { return is_attacked(side ^ 1, king_square[side]); }
 
+// The en-passant square is none, or one that the pawn in front of it can
+// have stepped past on its double step just now.
+bool ep_square_fits();
+
 // One king each, the side not to move not in check, castling rights whose
 // king and rook stand at home and an en-passant square with the pushed pawn
 // behind it: what play guarantees and a FEN text may not.

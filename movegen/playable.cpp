@@ -41,18 +41,22 @@ bool castling_rights_fit()
     return true;
 }
 
+}  // namespace
+
 // En passant takes the pawn behind the square without looking; a FEN can
-// name a square with no such pawn.
+// name a square with no such pawn, or one whose step began on a square
+// that is not empty now.
 bool ep_square_fits()
 {
     if (ep_square == NO_SQUARE)
         return true;
-    const int pushed_pawn = ep_square + pawn_steps[side_to_move ^ 1][2];
+    const int forward = pawn_steps[side_to_move ^ 1][2];
+    const int pushed_pawn = ep_square + forward;
+    const int step_start = ep_square - forward;
     return on_board(ep_square) && rank_of(ep_square) == ep_rank[side_to_move] &&
-           board[ep_square].kind == NONE && piece_on(pushed_pawn, PAWN, side_to_move ^ 1);
+           board[ep_square].kind == NONE && board[step_start].kind == NONE &&
+           piece_on(pushed_pawn, PAWN, side_to_move ^ 1);
 }
-
-}  // namespace
 
 // A search is only meaningful, and make_move only safe, when each side has
 // one king, the side that just moved has not left its king en prise, and the

@@ -230,6 +230,13 @@ void reset_history_watch()
     open_watches = 0;
 }
 
+void forget_earlier_searches()
+{
+    std::memset(killer1, 0, sizeof killer1);
+    std::memset(killer2, 0, sizeof killer2);
+    std::memset(history, 0, sizeof history);
+}
+
 void record_cutoff(Move move, int depth)
 {
     killer2[ply] = killer1[ply];

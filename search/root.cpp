@@ -28,9 +28,9 @@ bool out_of_time()
         active_listener.polled(
             SearchProgress{iteration_depth, elapsed, node_count, root_moves_left, root_move_count});
     const bool guaranteed = iteration_depth >= 1 && iteration_depth <= active_limits.guaranteed_depth;
-    const bool budget_spent = elapsed > move_time_ms && !guaranteed;
-    return budget_spent || node_count >= active_limits.nodes ||
-           stop_requested.load(std::memory_order_relaxed);
+    const bool budget_spent = elapsed > move_time_ms;
+    const bool told_to_stop = stop_requested.load(std::memory_order_relaxed);
+    return node_count >= active_limits.nodes || (!guaranteed && (budget_spent || told_to_stop));
 }
 
 // The clock is read for every report, listened to or not, so that a clock

@@ -28,10 +28,11 @@ struct SearchLimits {
     // Analysis: neither a mate found nor a single legal move ends the
     // deepening; only the depth, the budget, the nodes or a stop do.
     bool infinite = false;
-    // Iterations the budget cannot cut short: however little time there
-    // is, the search finishes these (a stop or the node limit still ends
-    // them), so that it always has a searched move and score to give. A
-    // depth-1 iteration takes well under a millisecond.
+    // Iterations neither the budget nor a stop can cut short: however
+    // little time there is and however soon a stop comes, the search
+    // finishes these (the node limit still ends them), so that it always
+    // has a searched move and score to give. A depth-1 iteration takes well
+    // under a millisecond.
     int guaranteed_depth = 0;
 };
 
@@ -98,6 +99,11 @@ struct ThinkResult {
 // ends it (or, when half the budget is gone, the next iteration would not
 // finish). The position is given back as it was found.
 ThinkResult think(const SearchLimits& limits, const SearchListener& listener);
+
+// A new game: the killer moves and history of earlier searches are
+// forgotten, so that the next search counts what a fresh engine's would.
+// The table is cleared on its own (clear_hash).
+void forget_earlier_searches();
 
 // Milliseconds since the current or last search began, read from the clock
 // now; a listener that wants the time reads it here.

@@ -601,21 +601,27 @@ TEST_F(Search, RestoredPositionSearchesNodeForNode)
 
 namespace {
 
-// A budget already spent cuts even the first iteration, unless that
-// iteration is guaranteed; a stop ends even a guaranteed one.
-TEST_F(Search, GuaranteedIterationsOutlastTheBudgetButNotAStop)
+// A budget already spent or a stop cuts even the first iteration, unless
+// that iteration is guaranteed; the node limit ends even a guaranteed one.
+TEST_F(Search, GuaranteedIterationsOutlastTheBudgetAndAStopButNotTheNodeLimit)
 {
     struct {
         int guaranteed_depth;
         bool stopped;
+        uint64_t nodes;
         bool finishes_depth_1;
-    } cases[] = {{0, false, false}, {1, false, true}, {1, true, false}};
+    } cases[] = {{0, false, NO_NODE_LIMIT, false},
+                 {1, false, NO_NODE_LIMIT, true},
+                 {1, true, NO_NODE_LIMIT, true},
+                 {0, true, NO_NODE_LIMIT, false},
+                 {1, false, 0, false}};
     for (const auto& c : cases) {
         set_up_position(START_FEN);
         clear_hash();
         SearchLimits limits;
         limits.budget_ms = -1;
         limits.guaranteed_depth = c.guaranteed_depth;
+        limits.nodes = c.nodes;
         if (c.stopped)
             request_stop();
         testing::internal::CaptureStdout();

@@ -16,6 +16,7 @@
 #include "engine_process.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
+#include "reachable_fens.h"
 
 namespace {
 
@@ -267,6 +268,44 @@ TEST(Uci, BadInputIsRefusedWithAnInfoString)
     }
 }
 
+// After "ucinewgame" a search counts what a fresh engine counts, whatever
+// the searches before it left behind.
+TEST(Uci, ANewGameSearchesAsAFreshEngine)
+{
+    auto nodes_of_depth_8 = [](const std::string& before) {
+        EngineRun run = run_engine_with(session(before + "position startpos\ngo depth 8\n"));
+        std::vector<std::string> lines = lines_starting(run.output, "info depth 8 ");
+        return lines.empty() ? std::string() : field(lines.back(), "nodes");
+    };
+    const std::string fresh = nodes_of_depth_8("");
+    ASSERT_FALSE(fresh.empty());
+    for (const char* before : {"position startpos\ngo depth 8\nucinewgame\n",
+                               "position fen r3k2r/pp3ppp/2n5/3p4/3P4/2N5/PP3PPP/R3K2R w KQkq - 0 1\n"
+                               "go depth 9\nucinewgame\n"})
+        EXPECT_EQ(nodes_of_depth_8(before), fresh) << before;
+}
+
+TEST(Uci, PositionsNoGameCanReachAreRefusedOrMended)
+{
+    for (const ReachableFen& c : REACHABLE_FENS) {
+        std::string lines = std::string("position fen ") + c.fen + "\ngo depth 1\n";
+        if (c.en_passant)
+            lines += std::string("position fen ") + c.fen + " moves " + c.en_passant + "\ngo depth 1\n";
+        EngineRun run = run_engine_with(session(lines));
+        std::vector<std::string> answers = lines_starting(run.output, "bestmove");
+        ASSERT_EQ(answers.size(), c.en_passant ? 2u : 1u) << c.name << ":\n" << run.output;
+        EXPECT_EQ(answers[0] != "bestmove 0000", c.taken) << c.name << ":\n" << run.output;
+        const size_t refusals = (c.taken ? 0 : 1) + (c.en_passant && c.ep_dropped ? 1 : 0);
+        EXPECT_EQ(lines_starting(run.output, "info string refused position: ").size(), refusals) << c.name;
+        const size_t drops = lines_starting(run.output, "info string dropped the en-passant square ").size();
+        EXPECT_EQ(drops, c.ep_dropped ? answers.size() : 0u) << c.name << ":\n" << run.output;
+        // The capture is legal exactly when the square stood.
+        if (c.en_passant) {
+            EXPECT_EQ(answers[1] != "bestmove 0000", !c.ep_dropped) << c.name << ":\n" << run.output;
+        }
+    }
+}
+
 // A refused position leaves none: a go then is refused too, rather than
 // searching a position the GUI never meant.
 TEST(Uci, ARefusedPositionLeavesNone)
@@ -381,6 +420,77 @@ TEST_F(UciSession, InfiniteWaitsForStopAfterASingleMove)
     lines = read_until(engine, "bestmove", 2000);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "bestmove a8b8");
+}
+
+// GUIs stepping through a game send each position's "go" and "stop" in a
+// burst: a "stop" belongs to the search it follows, never to one before
+// it. The first search, by depth, lasts long enough for the whole burst to
+// be queued behind it; stdin stays open, so only the stops end the rest.
+TEST_F(UciSession, EachStopEndsTheSearchItFollows)
+{
+    std::string pairs;
+    for (int i = 0; i < 1000; i++)
+        pairs += "go infinite\nstop\n";
+    struct Burst {
+        const char* name;
+        std::string lines;
+        int answers;
+    };
+    const Burst bursts[] = {
+        {"two analyses", "go infinite\nstop\nposition startpos moves e2e4\ngo infinite\nstop\n", 3},
+        {"a thousand analyses", pairs, 1001},
+    };
+    for (const Burst& b : bursts) {
+        send_line(engine, "position startpos\ngo depth 9\n" + b.lines + "isready");
+        std::vector<std::string> answers;
+        bool ready = false;
+        bool first_search_deep = false;
+        // A search left running sends its counters every second: only a
+        // deadline ends the reading then.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (std::string line; (!ready || int(answers.size()) < b.answers) &&
+                               std::chrono::steady_clock::now() < deadline &&
+                               read_line(engine, line, 10000);) {
+            // The first search is not cut short by a stop sent for a later one.
+            if (answers.empty() && starts_with(line, "info depth 9 "))
+                first_search_deep = true;
+            if (starts_with(line, "bestmove"))
+                answers.push_back(line);
+            ready |= line == "readyok";
+        }
+        EXPECT_TRUE(first_search_deep) << b.name;
+        EXPECT_EQ(int(answers.size()), b.answers) << b.name;
+        EXPECT_TRUE(ready) << b.name;
+        // Nothing more comes: no search is left running.
+        send_line(engine, "isready");
+        std::vector<std::string> lines = read_until(engine, "readyok", 5000);
+        ASSERT_FALSE(lines.empty()) << b.name;
+        EXPECT_EQ(lines.back(), "readyok") << b.name;
+        EXPECT_EQ(count_starting(lines, "bestmove"), 0) << b.name;
+    }
+}
+
+// A GUI opens its analysis with a "go" and a "stop" at once; the answer is
+// still a move searched through, shown with its score: a line with a pv
+// and no score is one a GUI cannot read.
+TEST_F(UciSession, AStopAtOnceAnswersASearchedMoveWithAScore)
+{
+    for (const char* go : {"go movetime 3000", "go infinite", "go wtime 100000 btime 100000"}) {
+        send_line(engine, std::string("position startpos\n") + go + "\nstop");
+        std::vector<std::string> lines = read_until(engine, "bestmove", 5000);
+        ASSERT_FALSE(lines.empty()) << go;
+        ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << go;
+        const std::string best = words_of(lines.back())[1];
+        bool shown = false;
+        for (const std::string& line : lines) {
+            if (line.find(" pv ") == std::string::npos)
+                continue;
+            EXPECT_NE(line.find(" score "), std::string::npos) << go << ": " << line;
+            EXPECT_NE(field(line, "depth"), "0") << go << ": " << line;
+            shown |= field(line, "pv") == best;
+        }
+        EXPECT_TRUE(shown) << go << ": " << best;
+    }
 }
 
 TEST_F(UciSession, QuitDuringASearchEndsTheEngine)

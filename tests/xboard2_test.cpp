@@ -13,6 +13,7 @@
 #include "engine_output.h"
 #include "engine_process.h"
 #include "position/position.h"
+#include "reachable_fens.h"
 
 namespace {
 
@@ -221,6 +222,45 @@ TEST(Xboard2, ReportsShowOnlyMovesThatStand)
 
 // The same search with the default table and with "memory 64" asked for:
 // the same lines, node for node.
+// The positions no game can reach, through setboard: refused positions get the
+// error, and an en-passant square no pawn can have made is dropped without
+// a word.
+TEST(Xboard2, PositionsNoGameCanReachAreRefusedOrMended)
+{
+    for (const ReachableFen& c : REACHABLE_FENS) {
+        std::string script = std::string("force\nsetboard ") + c.fen + "\n";
+        if (c.en_passant)
+            script += std::string("usermove ") + c.en_passant + "\n";
+        std::vector<std::string> expected;
+        if (!c.taken)
+            expected.push_back("tellusererror Illegal position");
+        if (c.en_passant && c.ep_dropped)
+            expected.push_back(std::string("Illegal move: ") + c.en_passant);
+        expected.push_back("pong 1");
+        EXPECT_EQ(answers_to(script + "ping 1\n"), expected) << c.name;
+    }
+}
+
+// After "new" the engine searches as a fresh one does, whatever the
+// searches before it left behind.
+TEST(Xboard2, NewGameSearchesAsAFreshEngine)
+{
+    const std::string earlier = "new\nforce\nsd 8\ngo\n";
+    std::vector<std::string> fresh, earlier_alone, renewed;
+    answers_to("new\nforce\nsd 6\ngo\n", &fresh);
+    answers_to(earlier, &earlier_alone);
+    answers_to(earlier + "new\nforce\nsd 6\ngo\n", &renewed);
+    ASSERT_FALSE(fresh.empty());
+    ASSERT_GT(renewed.size(), earlier_alone.size());
+    renewed.erase(renewed.begin(), renewed.begin() + long(earlier_alone.size()));
+    auto without_time = [](std::vector<std::string> lines) {
+        for (std::string& line : lines)
+            line.replace(15, 9, "");
+        return lines;
+    };
+    EXPECT_EQ(without_time(renewed), without_time(fresh));
+}
+
 TEST(Xboard2, MemoryOfTheDefaultSizeChangesNoNodeCount)
 {
     std::vector<std::string> plain, asked;
@@ -304,6 +344,29 @@ TEST_F(Engine2, MoveNowEndsALongSearch)
     // A hundred seconds were left; a slow build may take a moment.
     EXPECT_LE(elapsed_ms_since(start), 3000);
     ASSERT_TRUE(wait_for(engine, "pong 4", 2000));
+}
+
+// A "?" sent in a burst moves now in the search it follows, not in one
+// before it. The first search, by depth, lasts long enough for the burst
+// to be queued behind it; the two after it have a minute each, which only
+// their own "?" cuts short.
+TEST_F(Engine2, EachMoveNowEndsTheSearchItFollows)
+{
+    auto start = std::chrono::steady_clock::now();
+    send_line(engine, "new\nforce\nsd 9\ngo\nsd 99\nst 60\ngo\n?\ngo\n?\nping 5");
+    std::vector<std::string> seen;
+    ASSERT_TRUE(wait_for(engine, "pong 5", 20000, &seen));
+    EXPECT_LE(elapsed_ms_since(start), 10000);
+    std::vector<std::string> moves;
+    bool first_search_deep = false;
+    for (const std::string& line : seen) {
+        if (line.rfind("move ", 0) == 0)
+            moves.push_back(line);
+        else if (moves.empty() && line.rfind(" 9 ", 0) == 0)
+            first_search_deep = true;
+    }
+    EXPECT_EQ(moves.size(), 3u);
+    EXPECT_TRUE(first_search_deep);
 }
 
 TEST_F(Engine2, QuitEndsALongSearch)

@@ -81,6 +81,13 @@ void start_uci_session()
     forget_control();
 }
 
+bool uci_may_start_search(const std::string& line)
+{
+    std::vector<std::string> words = split_words(line);
+    size_t first = first_command(words);
+    return first < words.size() && words[first] == "go";
+}
+
 UciOutcome uci_line(const std::string& line)
 {
     std::vector<std::string> words = split_words(line);

@@ -4,6 +4,7 @@
 #include "driver/output.h"
 #include "driver/session.h"
 #include "driver/uci/uci.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 namespace {
@@ -85,5 +86,6 @@ void read_setoption(const std::vector<std::string>& words, size_t first)
 void new_uci_game()
 {
     clear_hash();
+    forget_earlier_searches();
     restart_move_count(session.time_control);
 }

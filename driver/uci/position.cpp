@@ -3,6 +3,7 @@
 // position at all, so that no "go" searches a position the GUI never
 // meant; the board itself goes back to what it was.
 #include "position/position.h"
+#include "driver/game_fen.h"
 #include "driver/session.h"
 #include "driver/text.h"
 #include "driver/uci/uci.h"
@@ -10,68 +11,18 @@
 
 namespace {
 
-// The six fields of a FEN: placement, side, castling, en passant and the
-// two move counters; the last four may be left out.
-constexpr size_t FEN_FIELDS = 6;
-constexpr size_t FEN_FIELDS_NEEDED = 2;
-
-bool complained;
-FenComplaint first_complaint;
-
-void note_complaint(FenComplaint complaint)
-{
-    if (!complained)
-        first_complaint = complaint;
-    complained = true;
-}
-
-const char* complaint_text(FenComplaint complaint)
-{
-    switch (complaint) {
-    case FEN_BAD_PIECE: return "a placement character is no piece";
-    case FEN_BAD_SQUARE_COUNT: return "the placement does not fill 64 squares";
-    case FEN_BAD_SIDE: return "the side to move is neither w nor b";
-    case FEN_BAD_CASTLING: return "a castling character is none of KQkq-";
-    case FEN_BAD_EP_SQUARE: return "the en-passant square is off the board";
-    }
-    return "";
-}
-
-bool is_number_text(const std::string& text)
-{
-    long long value;
-    return read_number(text, 0, 1 << 30, value);
-}
-
 // Sets up the FEN of words[first, end) or says why not.
 bool set_up_fen(const std::vector<std::string>& words, size_t first, size_t end, std::string& why)
 {
-    size_t fields = end - first;
-    if (fields < FEN_FIELDS_NEEDED || fields > FEN_FIELDS) {
-        why = "a FEN has 2 to 6 fields, not " + std::to_string(fields);
-        return false;
-    }
-    std::string fen;
-    for (size_t i = first; i < end; i++) {
-        // Words past the fourth are the move counters.
-        if (i - first >= 4 && !is_number_text(words[i])) {
-            why = "the move counter " + quoted(words[i]) + " is no number";
-            return false;
-        }
-        fen += (i > first ? " " : "") + words[i];
-    }
-    complained = false;
-    set_fen(fen.c_str(), note_complaint);
-    if (complained) {
-        why = std::string("FEN: ") + complaint_text(first_complaint);
-        return false;
-    }
-    if (!position_is_playable()) {
-        why = "FEN: not a playable position (one king each, the side not to move not in check, "
-              "castling rights and en-passant square that fit the board)";
-        return false;
-    }
-    return true;
+    std::string text;
+    for (size_t i = first; i < end; i++)
+        text += words[i] + " ";
+    const GameFen fen = set_up_game_fen(text);
+    if (fen.ep_dropped)
+        send_info_string("dropped the en-passant square " + quoted(fen.dropped_ep) +
+                         " of the FEN: no pawn can just have stepped past it");
+    why = fen.why;
+    return fen.taken;
 }
 
 // A NUL byte where the promotion letter stands has always read as no

@@ -107,8 +107,9 @@ void send_final_info(const Move& best, uint64_t nodes)
         send_line(std::string("info depth 0 score ") + (mated ? "mate 0" : "cp 0") +
                   counters_text(elapsed, nodes));
     } else {
-        // The search was stopped before any line was reported.
-        send_line("info depth 0" + counters_text(elapsed, nodes) + " pv " + move_text(best));
+        // A node limit ended the search before any line was reported: with
+        // no score, no line is shown, which a GUI could not read.
+        send_line("info depth 0" + counters_text(elapsed, nodes));
     }
 }
 

@@ -46,12 +46,20 @@ std::string command_word(const std::string& line)
     return words.empty() ? std::string() : words[0];
 }
 
-// On the reader's thread, under the input queue's lock.
-bool answer_during_search(const std::string& line, bool searching)
+// On the reader's thread, under the input queue's lock. "quit" ends every
+// search; the other words act on the search they follow.
+bool answer_during_search(const std::string& line, LineTurn turn)
 {
-    if (!searching)
+    if (turn == LineTurn::IDLE)
         return false;
     const std::string word = command_word(line);
+    if (word == "quit") {
+        quit_arrived = true;
+        stop_search();
+        return true;
+    }
+    if (turn == LineTurn::LATER)
+        return false;
     if (word == "isready") {
         send_line("readyok");
     } else if (word == "stop") {
@@ -59,9 +67,6 @@ bool answer_during_search(const std::string& line, bool searching)
     } else if (word == "ponderhit") {
         if (pondering.load())
             stop_search();
-    } else if (word == "quit") {
-        quit_arrived = true;
-        stop_search();
     } else {
         return false;
     }
@@ -103,7 +108,7 @@ int run_uci()
     start_uci_session();
     use_uci_defaults();
     send_uci_identity();
-    start_input(InputHooks{answer_during_search, input_ended});
+    start_input(InputHooks{answer_during_search, uci_may_start_search, input_ended});
     InputLine line;
     while (!quit_arrived && next_input_line(line)) {
         if (line.cut) {

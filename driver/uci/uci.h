@@ -33,6 +33,10 @@ void start_uci_session();
 // and uci_go() holds its limits.
 UciOutcome uci_line(const std::string& line);
 
+// Whether the line is a "go": the input holds back the words meant for its
+// search ("stop", "ponderhit") until that search runs.
+bool uci_may_start_search(const std::string& line);
+
 // The search the last "go" prepared.
 UciGo& uci_go();
 

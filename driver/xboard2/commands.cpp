@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "driver/game_fen.h"
 #include "driver/game_record.h"
 #include "driver/options.h"
 #include "driver/output.h"
@@ -62,17 +63,19 @@ void user_move(const std::string& move)
 void start_new_game()
 {
     new_game();
+    forget_earlier_searches();
     engine_side = xboard2.analyzing ? NO_SIDE : BLACK;
     position_changed();
 }
 
 // A position the engine cannot play from is refused, and the old one kept
 // whole: the GUI is told, and its moves are refused until it sets up
-// another.
+// another. An en-passant square no pawn can have made is dropped without a
+// word, as engines of this protocol do: the position is what the GUI meant.
 void set_board(const std::string& fen)
 {
     begin_position_set_up();
-    const bool taken = set_fen(fen.c_str()) == 0 && position_is_playable();
+    const bool taken = set_up_game_fen(fen).taken;
     end_position_set_up(taken);
     if (!taken) {
         send_line("tellusererror Illegal position");
@@ -203,6 +206,10 @@ struct Command {
     // During an analysis every line but "." and "ping" waits for its end;
     // one that changes the position or the mode, or may, also ends it.
     bool disturbs_analysis;
+    // The line may set the engine thinking: the lines behind it wait for
+    // that search. Those that leave the position and the engine's side as
+    // they are, or are meant for the running search, do not.
+    bool may_start_search;
 };
 
 // Read and accepted, with nothing to do: the engine keeps no book, does
@@ -228,64 +235,65 @@ void set_variant(const std::string& line, const std::string& argument)
 // Each command word of the protocol, known by the whole first word of a
 // line; "quit" ends the session before any of these is looked at.
 const Command COMMANDS[] = {
-    {"protover", [](const std::string&, const std::string&) { send_features(); }, true},
-    {"new", [](const std::string&, const std::string&) { start_new_game(); }, true},
-    {"force", [](const std::string&, const std::string&) { set_engine_side(NO_SIDE); }, true},
-    {"result", [](const std::string&, const std::string&) { set_engine_side(NO_SIDE); }, true},
-    {"go", [](const std::string&, const std::string&) { set_engine_side(side_to_move); }, true},
-    {"playother", [](const std::string&, const std::string&) { set_engine_side(side_to_move ^ 1); }, true},
-    {"usermove", [](const std::string&, const std::string& argument) { user_move(argument); }, true},
+    {"protover", [](const std::string&, const std::string&) { send_features(); }, true, true},
+    {"new", [](const std::string&, const std::string&) { start_new_game(); }, true, true},
+    {"force", [](const std::string&, const std::string&) { set_engine_side(NO_SIDE); }, true, false},
+    {"result", [](const std::string&, const std::string&) { set_engine_side(NO_SIDE); }, true, false},
+    {"go", [](const std::string&, const std::string&) { set_engine_side(side_to_move); }, true, true},
+    {"playother", [](const std::string&, const std::string&) { set_engine_side(side_to_move ^ 1); }, true,
+     true},
+    {"usermove", [](const std::string&, const std::string& argument) { user_move(argument); }, true, true},
     {"time",
      [](const std::string& line, const std::string&) {
          set_value(read_xboard_clock(session.time_control, line.c_str() + std::strlen("time")), line);
      },
-     false},
+     false, false},
     // The opponent's clock plays no part.
     {"otim",
      [](const std::string& line, const std::string& argument) { set_value(is_number(argument), line); },
-     false},
+     false, false},
     {"level", [](const std::string& line, const std::string&) { set_value(read_full_level(line), line); },
-     false},
+     false, false},
     {"st",
      [](const std::string& line, const std::string& argument) {
          set_value(read_fixed_move_time(session.time_control, argument.c_str()), line);
      },
-     false},
+     false, false},
     {"sd",
      [](const std::string& line, const std::string& argument) {
          set_value(read_depth_limit(session.time_control, argument.c_str()), line);
      },
-     false},
-    {"ping", [](const std::string& line, const std::string&) { send_line(pong_for(line)); }, true},
-    {"setboard", [](const std::string&, const std::string& argument) { set_board(argument); }, true},
-    {"undo", [](const std::string& line, const std::string&) { take_back_moves(1, line); }, true},
-    {"remove", [](const std::string& line, const std::string&) { take_back_moves(2, line); }, true},
-    {"post", [](const std::string&, const std::string&) { xboard2.show_thinking = true; }, false},
-    {"nopost", [](const std::string&, const std::string&) { xboard2.show_thinking = false; }, false},
-    {"analyze", start_analysis, true},
-    {"exit", [](const std::string&, const std::string&) { xboard2.analyzing = false; }, true},
+     false, false},
+    {"ping", [](const std::string& line, const std::string&) { send_line(pong_for(line)); }, true, false},
+    {"setboard", [](const std::string&, const std::string& argument) { set_board(argument); }, true, true},
+    {"undo", [](const std::string& line, const std::string&) { take_back_moves(1, line); }, true, true},
+    {"remove", [](const std::string& line, const std::string&) { take_back_moves(2, line); }, true, true},
+    {"post", [](const std::string&, const std::string&) { xboard2.show_thinking = true; }, false, false},
+    {"nopost", [](const std::string&, const std::string&) { xboard2.show_thinking = false; }, false, false},
+    {"analyze", start_analysis, true, true},
+    {"exit", [](const std::string&, const std::string&) { xboard2.analyzing = false; }, true, false},
     // Outside a search there is no progress to tell; xboard stops asking.
-    {".", accepted, true},
+    {".", accepted, true, false},
     {"memory", [](const std::string& line, const std::string& argument) { set_memory(argument, line); },
-     false},
+     false, false},
     {"option", [](const std::string& line, const std::string& argument) { read_option(argument, line); },
-     false},
-    {"variant", set_variant, true},
-    {"xboard", accepted, true},
-    {"accepted", accepted, false},
-    {"rejected", accepted, false},
-    {"random", accepted, false},
-    {"computer", accepted, false},
-    {"name", accepted, false},
-    {"rating", accepted, false},
-    {"ics", accepted, false},
-    {"hint", accepted, false},
-    {"bk", accepted, false},
-    {"hard", accepted, false},
-    {"easy", accepted, false},
-    {"draw", accepted, false},
+     false, false},
+    {"variant", set_variant, true, true},
+    {"xboard", accepted, true, true},
+    {"accepted", accepted, false, false},
+    {"rejected", accepted, false, false},
+    {"random", accepted, false, false},
+    {"computer", accepted, false, false},
+    {"name", accepted, false, false},
+    {"rating", accepted, false, false},
+    {"ics", accepted, false, false},
+    {"hint", accepted, false, false},
+    {"bk", accepted, false, false},
+    {"hard", accepted, false, false},
+    {"easy", accepted, false, false},
+    {"draw", accepted, false, false},
     // Move now: outside a search there is nothing to cut short.
-    {"?", accepted, true},
+    {"?", accepted, true, false},
 };
 
 const Command* find_command(const std::string& word)
@@ -302,6 +310,15 @@ bool disturbs_analysis(const std::string& line)
 {
     const Command* command = find_command(first_word(line));
     return command == nullptr || command->disturbs_analysis;
+}
+
+bool xboard2_may_start_search(const std::string& line)
+{
+    const std::string word = first_word(line);
+    if (word == "quit")
+        return false;
+    const Command* command = find_command(word);
+    return command == nullptr || command->may_start_search;
 }
 
 Xboard2Step handle_xboard2_line(const std::string& line)

@@ -125,15 +125,19 @@ void search_if_due()
     }
 }
 
-bool xboard2_urgent(const std::string& line, bool searching)
+bool xboard2_urgent(const std::string& line, LineTurn turn)
 {
-    if (!searching)
+    if (turn == LineTurn::IDLE)
         return false;
     if (first_word_is(line, "quit")) {
         quit_arrived.store(true, std::memory_order_relaxed);
         request_stop();
         return false;
     }
+    // The line waits for a search it may bring about; what it asks of a
+    // search is asked of that one.
+    if (turn == LineTurn::LATER)
+        return false;
     if (!analysis_running) {
         // Move now; every other line waits for the move.
         if (first_word_is(line, "?")) {

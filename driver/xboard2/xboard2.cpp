@@ -8,7 +8,7 @@
 int run_xboard2()
 {
     start_xboard2_session();
-    start_input(InputHooks{xboard2_urgent, xboard2_input_ended});
+    start_input(InputHooks{xboard2_urgent, xboard2_may_start_search, xboard2_input_ended});
     InputLine line;
     while (next_input_line(line)) {
         if (line.cut) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "driver/input.h"
 #include "search/think.h"
 
 struct Xboard2State {
@@ -51,7 +52,8 @@ void search_if_due();
 
 // The reader thread's first look at a line (see driver/input.h): what
 // cannot wait for the end of a search acts at once.
-bool xboard2_urgent(const std::string& line, bool searching);
+bool xboard2_urgent(const std::string& line, LineTurn turn);
+bool xboard2_may_start_search(const std::string& line);
 void xboard2_input_ended(bool searching);
 
 // During an analysis: whether the line, which waits for its end, also
