@@ -16,7 +16,7 @@
 #include "driver/session.h"
 #include "position/position.h"
 #include "search/clock.h"
-#include "search/search.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 // The targets link with --wrap for clear_hash, so that the protocol's "new"
@@ -80,8 +80,7 @@ constexpr int DEEPEST_UNTIMED = 4;
 inline void start_afresh()
 {
     forget_hash_table();
-    for (int i = 0; i < MAX_PLY; i++)
-        killer1[i] = killer2[i] = Move{0, 0, 0, 0};
+    forget_earlier_searches();
     session = Session();
     step_clock(0);
     set_fen(START_FEN);
