@@ -41,7 +41,7 @@ LineOutcome read_level(const char* line)
 
 LineOutcome play_typed_move(const char* line)
 {
-    return enter_move(line) ? LineOutcome::ENGINE_MAY_MOVE : LineOutcome::READ_NEXT;
+    return play_and_record(line) ? LineOutcome::ENGINE_MAY_MOVE : LineOutcome::READ_NEXT;
 }
 
 LineOutcome ignore(const char*) { return LineOutcome::READ_NEXT; }
