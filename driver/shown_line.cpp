@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "position/position.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -50,4 +51,75 @@ int shown_line(const Move* line, int length, Move* shown)
     }
     restore_position(live_position);
     return played_count;
+}
+
+namespace {
+
+bool same_move(const Move& a, const Move& b)
+{
+    return a.from == b.from && a.to == b.to && (a.flags & PROMO_FLAGS) == (b.flags & PROMO_FLAGS);
+}
+
+bool begins_with(const ShownLine& line, const Move& move)
+{
+    return line.any && line.length > 0 && same_move(line.moves[0], move);
+}
+
+}  // namespace
+
+void ReportedLines::forget()
+{
+    latest.any = false;
+    earlier.any = false;
+}
+
+const ShownLine& ReportedLines::heard(const RootReport& report)
+{
+    if (latest.any && latest.depth != report.depth)
+        earlier = latest;
+    latest.any = true;
+    latest.depth = report.depth;
+    latest.score = report.score;
+    latest.length = shown_line(report.pv, report.pv_length, latest.moves);
+    return latest;
+}
+
+const ShownLine* ReportedLines::line_of(const Move& move) const
+{
+    if (begins_with(latest, move))
+        return &latest;
+    if (begins_with(earlier, move))
+        return &earlier;
+    return nullptr;
+}
+
+namespace {
+
+// A line that a table hit cut short after its first move still has the
+// table's move where it stops: its guess at the reply, when that is legal.
+bool table_reply(const Move& move, Move& reply)
+{
+    save_position(live_position);
+    Move played;
+    bool found = false;
+    if (play_listed_move(move.from, move.to, move.flags & PROMO_FLAGS, &played)) {
+        const SquarePair guess = hash_move(hash_slot(hash_key));
+        found = !(guess.from == 0 && guess.to == 0) && play_listed_move(guess.from, guess.to, 0, &reply);
+    }
+    restore_position(live_position);
+    return found;
+}
+
+}  // namespace
+
+bool ReportedLines::expected_reply(const Move& move, Move& reply) const
+{
+    const ShownLine* line = line_of(move);
+    if (line == nullptr)
+        return false;
+    if (line->length >= 2) {
+        reply = line->moves[1];
+        return true;
+    }
+    return table_reply(move, reply);
 }

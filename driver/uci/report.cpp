@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "driver/output.h"
+#include "driver/session.h"
 #include "driver/shown_line.h"
 #include "driver/uci/uci.h"
 #include "movegen/movegen.h"
@@ -12,19 +13,7 @@
 
 namespace {
 
-// A line shown in an "info": its iteration, its score and its legal moves.
-struct ShownLine {
-    bool any = false;
-    int depth = 0;
-    int16_t score = 0;
-    int length = 0;
-    Move moves[MAX_PLY];
-};
-
-// The latest line reported, and the last one reported by an earlier
-// iteration: the move announced is the head of one of them.
-ShownLine latest;
-ShownLine earlier;
+ReportedLines reported;
 
 // A GUI shows the nodes and the speed as the search goes: between better
 // lines, a line with the counters at most this often.
@@ -72,27 +61,7 @@ void report_progress(const SearchProgress& progress)
 void report_better_line(const RootReport& report)
 {
     last_shown_ms = report.elapsed_ms;
-    if (latest.any && latest.depth != report.depth)
-        earlier = latest;
-    latest.any = true;
-    latest.depth = report.depth;
-    latest.score = report.score;
-    latest.length = shown_line(report.pv, report.pv_length, latest.moves);
-    send_line_info(latest, report.elapsed_ms, report.nodes);
-}
-
-bool same_move(const Move& a, const Move& b)
-{
-    return a.from == b.from && a.to == b.to && (a.flags & PROMO_FLAGS) == (b.flags & PROMO_FLAGS);
-}
-
-const ShownLine* line_of(const Move& best)
-{
-    if (latest.any && latest.length > 0 && same_move(latest.moves[0], best))
-        return &latest;
-    if (earlier.any && earlier.length > 0 && same_move(earlier.moves[0], best))
-        return &earlier;
-    return nullptr;
+    send_line_info(reported.heard(report), report.elapsed_ms, report.nodes);
 }
 
 // The last word before "bestmove": the line of the move announced, with
@@ -100,7 +69,7 @@ const ShownLine* line_of(const Move& best)
 void send_final_info(const Move& best, uint64_t nodes)
 {
     const int elapsed = search_elapsed_ms();
-    if (const ShownLine* line = line_of(best)) {
+    if (const ShownLine* line = reported.line_of(best)) {
         send_line_info(*line, elapsed, nodes);
     } else if (is_empty_move(best)) {
         const bool mated = side_in_check(side_to_move);
@@ -117,8 +86,7 @@ void send_final_info(const Move& best, uint64_t nodes)
 
 Move uci_think(const UciGo& go)
 {
-    latest.any = false;
-    earlier.any = false;
+    reported.forget();
     SearchListener listener;
     listener.improved = report_better_line;
     listener.polled = report_progress;
@@ -130,5 +98,11 @@ Move uci_think(const UciGo& go)
 
 void send_bestmove(const Move& best)
 {
-    send_line("bestmove " + (is_empty_move(best) ? std::string("0000") : move_text(best)));
+    if (is_empty_move(best)) {
+        send_line("bestmove 0000");
+        return;
+    }
+    Move reply;
+    const bool names_reply = session.ponder && reported.expected_reply(best, reply);
+    send_line("bestmove " + move_text(best) + (names_reply ? " ponder " + move_text(reply) : ""));
 }

@@ -212,9 +212,8 @@ struct Command {
     bool may_start_search;
 };
 
-// Read and accepted, with nothing to do: the engine keeps no book, does
-// not ponder, plays the same against anyone, and declines draws by saying
-// nothing.
+// Read and accepted, with nothing to do: the engine keeps no book, plays
+// the same against anyone, and declines draws by saying nothing.
 void accepted(const std::string&, const std::string&) {}
 
 void set_engine_side(int side) { engine_side = side; }
@@ -289,8 +288,8 @@ const Command COMMANDS[] = {
     {"ics", accepted, false, false},
     {"hint", accepted, false, false},
     {"bk", accepted, false, false},
-    {"hard", accepted, false, false},
-    {"easy", accepted, false, false},
+    {"hard", [](const std::string&, const std::string&) { session.ponder = true; }, false, false},
+    {"easy", [](const std::string&, const std::string&) { session.ponder = false; }, false, false},
     {"draw", accepted, false, false},
     // Move now: outside a search there is nothing to cut short.
     {"?", accepted, true, false},
@@ -323,6 +322,7 @@ bool xboard2_may_start_search(const std::string& line)
 
 Xboard2Step handle_xboard2_line(const std::string& line)
 {
+    hear_line_after_ponder(line);
     const std::string word = first_word(line);
     if (word == "quit")
         return Xboard2Step::QUIT;
