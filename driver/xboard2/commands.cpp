@@ -191,6 +191,7 @@ void send_features()
 void start_xboard2_session()
 {
     xboard2 = Xboard2State();
+    forget_finished_ponder();
     session.position_given = true;
     start_game_record();
     send_features();

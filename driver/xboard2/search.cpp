@@ -211,6 +211,8 @@ void analyse()
 
 bool quit_arrived_in_search() { return quit_arrived.load(std::memory_order_relaxed); }
 
+void forget_finished_ponder() { finished_ponder.kept = false; }
+
 void hear_line_after_ponder(const std::string& line)
 {
     if (finished_ponder.kept && !is_pondered_reply(line) && disturbs_pondering(line))

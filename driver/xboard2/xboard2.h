@@ -64,6 +64,8 @@ bool disturbs_analysis(const std::string& line);
 // game before the opponent plays the reply pondered on makes the move of a
 // finished ponder search worthless.
 void hear_line_after_ponder(const std::string& line);
+// A new session has pondered on nothing.
+void forget_finished_ponder();
 
 // "Error (KIND): LINE", the line as it may be shown back.
 void report_error(const char* kind, const std::string& line);
