@@ -29,6 +29,12 @@ void new_game()
     session.position_given = true;
 }
 
+void forget_earlier_games()
+{
+    clear_hash();
+    forget_earlier_searches();
+}
+
 namespace {
 
 // The position before a set-up, kept once: a copy of the whole position is

@@ -43,6 +43,9 @@ void set_up_start_position();
 // A new game: the start position, the table cleared, no depth limit from
 // "sd". The clock and the time control survive it.
 void new_game();
+// The next search is of another game, searched as by a fresh engine: the
+// table and the killers and history of earlier searches are forgotten.
+void forget_earlier_games();
 
 // A GUI's position is set up between these two. begin keeps the old one
 // aside; end with the new one refused puts the board back byte for byte,

@@ -5,7 +5,6 @@
 #include "driver/session.h"
 #include "driver/uci/uci.h"
 #include "search/think.h"
-#include "search/tt.h"
 
 namespace {
 
@@ -101,7 +100,6 @@ void read_setoption(const std::vector<std::string>& words, size_t first)
 // the clock's count of moves starts again.
 void new_uci_game()
 {
-    clear_hash();
-    forget_earlier_searches();
+    forget_earlier_games();
     restart_move_count(session.time_control);
 }
