@@ -9,5 +9,7 @@
 // (by colour then square; the Black half mirrors the White half top to
 // bottom) and king_end_table (by square) are constants of position/square_tables.h.
 
+// A test seam: the mobility term of a bishop on sq, which evaluate sums
+// for every bishop.
 int bishop_mobility(int sq);
 int evaluate();

@@ -2,6 +2,8 @@
 // then bishop mobility and pair, pawn structure (doubled, isolated and
 // passed pawns, remembered by pawn key) and the king's shelter or, once the
 // board has emptied, its place in the centre; all from the side to move.
+#include <cstdint>
+
 #include "eval/eval.h"
 
 namespace {
@@ -305,14 +307,20 @@ inline int32_t king_safety(bool endgame)
 // in another order: their scores are remembered by key. Only positions with
 // every pawn listed are kept, for only there the score does not depend on
 // the order of the piece list, which the key does not see.
-struct RememberedScore {
-    uint64_t key;
-    int32_t score;
-};
+//
+// One 64-bit word an entry: the key's bits from SCORE_BITS up, and the
+// score in the bits below. The slot is picked by the key's low bits, which
+// overlap those kept, so an entry still names its whole key, and twice the
+// entries of a key-and-score pair fit the same memory.
+constexpr int SCORE_BITS = 16;
+constexpr uint64_t SCORE_PART = (uint64_t(1) << SCORE_BITS) - 1;
+constexpr int REMEMBERED_SCORE_BITS = 17;
+constexpr uint32_t REMEMBERED_SCORES = 1u << REMEMBERED_SCORE_BITS;
+static_assert(REMEMBERED_SCORE_BITS >= SCORE_BITS, "the slot and the word cover the whole key");
 
-constexpr uint32_t REMEMBERED_SCORES = 1u << 16;
+uint64_t remembered_scores[REMEMBERED_SCORES];
 
-RememberedScore remembered_scores[REMEMBERED_SCORES];
+constexpr bool fits_score_part(int32_t score) { return score >= INT16_MIN && score <= INT16_MAX; }
 
 }  // namespace
 
@@ -345,12 +353,12 @@ int32_t evaluate_in_full(bool& listed)
 
 int evaluate()
 {
-    RememberedScore& slot = remembered_scores[uint32_t(hash_key) & (REMEMBERED_SCORES - 1)];
-    if (slot.key == hash_key)
-        return slot.score;
+    uint64_t& slot = remembered_scores[uint32_t(hash_key) & (REMEMBERED_SCORES - 1)];
+    if (((slot ^ hash_key) & ~SCORE_PART) == 0)
+        return int16_t(slot & SCORE_PART);
     bool listed;
     const int32_t score = evaluate_in_full(listed);
-    if (listed)
-        slot = RememberedScore{hash_key, score};
+    if (listed && fits_score_part(score))
+        slot = (hash_key & ~SCORE_PART) | (uint64_t(score) & SCORE_PART);
     return score;
 }

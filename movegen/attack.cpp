@@ -3,9 +3,6 @@
 
 namespace {
 
-// A colour's bit in a cell's mask.
-inline int color_bit(int color) { return color == WHITE ? MASK_WHITE : MASK_BLACK; }
-
 inline bool holds(int sq, int mask) { return on_board(sq) && board[sq].mask == mask; }
 
 // The first square of a line catches the king as well as the sliders
@@ -215,29 +212,76 @@ void reorder_as_if_taken_back(Move move)
     piece_list[opp][piece_count[opp] - 1] = move.to;
 }
 
-CheckFacts find_checks()
+namespace {
+
+inline void add_checker(CheckFacts& check, int sq, int step)
+{
+    check.checkers++;
+    check.checker = uint8_t(sq);
+    check.step = int8_t(step);
+}
+
+// A checking slider is the first piece along one of the king's lines.
+template <int STEP> inline void find_line_check(CheckFacts& check, int king, int by_color)
+{
+    const int s = first_piece_on_line(king, STEP);
+    if (s >= 0 && board[s].color == by_color && (board[s].mask & line_sliders(STEP)))
+        add_checker(check, s, STEP);
+}
+
+template <int... STEPS>
+inline void find_line_checks(CheckFacts& check, int king, int by_color, std::integer_sequence<int, STEPS...>)
+{
+    (find_line_check<STEPS>(check, king, by_color), ...);
+}
+
+template <int STEP> inline void find_step_check(CheckFacts& check, int king, int piece)
+{
+    if (holds(king + STEP, piece))
+        add_checker(check, king + STEP, 0);
+}
+
+template <int... STEPS>
+inline void find_step_checks(CheckFacts& check, int king, int piece, std::integer_sequence<int, STEPS...>)
+{
+    (find_step_check<STEPS>(check, king, piece), ...);
+}
+
+}  // namespace
+
+// Looked for from the king outwards rather than piece by piece: the
+// checkers are the same, and when there are two only their number is read.
+// Out of line: few nodes are in check.
+[[gnu::noinline]] CheckFacts find_checks()
 {
     const int opp = side_to_move ^ 1;
     const int king = king_square[side_to_move];
     CheckFacts check = {0, 0, 0};
-    for (int i = 0; i < piece_count[opp]; i++) {
-        const int sq = piece_list[opp][i];
-        if (!piece_attacks(sq, king))
-            continue;
-        check.checkers++;
-        check.checker = uint8_t(sq);
-        check.step = ray_dir[king][sq];
-        if (board[sq].kind == KNIGHT || board[sq].kind == PAWN)
-            check.step = 0;
-    }
+    const int pawn = color_bit(opp) | MASK_PAWN;
+    const int behind = opp == WHITE ? -16 : 16;
+    if (holds(king + behind - 1, pawn))
+        add_checker(check, king + behind - 1, 0);
+    if (holds(king + behind + 1, pawn))
+        add_checker(check, king + behind + 1, 0);
+    const uint64_t attackers = occupied_by(opp);
+    const int bit = bit_index(king);
+    if (KNIGHT_TARGETS.by_bit[bit] & attackers)
+        find_step_checks(check, king, color_bit(opp) | MASK_KNIGHT, KnightSteps{});
+    if ((ROOK_TARGETS.by_bit[bit] | BISHOP_TARGETS.by_bit[bit]) & attackers)
+        find_line_checks(check, king, opp, KingSteps{});
     return check;
 }
 
 bool may_answer_check(Move move, const CheckFacts& check)
 {
-    if ((move.flags & (CAPTURE | EN_PASSANT)) || board[move.from].kind == KING)
+    if ((move.flags & EN_PASSANT) || board[move.from].kind == KING)
         return true;
-    if (check.checkers != 1 || check.step == 0)
+    if (check.checkers != 1)
+        return false;
+    // A checking line is empty, so no other piece taken can stand on it.
+    if (move.flags & CAPTURE)
+        return move.to == check.checker;
+    if (check.step == 0)
         return false;
     const int king = king_square[side_to_move];
     return ray_dir[king][move.to] == check.step && ray_dir[move.to][check.checker] == check.step;

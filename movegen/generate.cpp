@@ -37,9 +37,6 @@ template <bool BOUNDED> inline void append(MoveWriter& out, int from, int to, in
     out.next++;
 }
 
-// A colour's bit in a cell's mask.
-inline int color_bit(int color) { return color == WHITE ? MASK_WHITE : MASK_BLACK; }
-
 template <bool BOUNDED> void gen_promotions(MoveWriter& out, int sq, int side, int with_knight)
 {
     for (int j = 0; j < 3; j++) {
@@ -215,7 +212,10 @@ template <int SIDE> int gen_moves_of(Move* list)
 {
     constexpr int side = SIDE;
     MoveWriter out = {list, list + MOVE_LIST_SIZE};
-    for (int i = 0; i < piece_count[side]; i++) {
+    // Read once: the moves are stored as raw bytes, which the compiler
+    // must assume could overwrite the count.
+    const int pieces = piece_count[side];
+    for (int i = 0; i < pieces; i++) {
         const int sq = piece_list[side][i];
         if (out.end - out.next > MOST_MOVES_OF_ONE_PIECE)
             gen_piece_moves<false, SIDE>(out, sq);
@@ -297,7 +297,8 @@ template <int SIDE> int gen_captures_of(Move* list)
     constexpr int side = SIDE;
     MoveWriter out = {list, list + MOVE_LIST_SIZE};
     const uint64_t enemies = occupied_by(side ^ 1);
-    for (int i = 0; i < piece_count[side]; i++) {
+    const int pieces = piece_count[side];
+    for (int i = 0; i < pieces; i++) {
         const int sq = piece_list[side][i];
         const int bit = bit_index(sq);
         switch (board[sq].kind) {

@@ -42,10 +42,16 @@ inline void remove_from_list(int color, int sq)
     piece_list[color][board[sq].slot] = uint8_t(last);
 }
 
-inline void move_rook(int side, const Castling& c)
+// Whether a move keeps the key, the game's list of keys and the
+// evaluation's terms: a count of the move tree reads none of them.
+enum Keeping : bool { BOARD_ONLY = false, EVERYTHING = true };
+
+template <Keeping KEEP> inline void move_rook(int side, const Castling& c)
 {
-    hash_key ^= zobrist_piece[side][ROOK][c.rook_from] ^ zobrist_piece[side][ROOK][c.rook_to];
-    square_score[side] += square_value[side][ROOK][c.rook_to] - square_value[side][ROOK][c.rook_from];
+    if (KEEP) {
+        hash_key ^= zobrist_piece[side][ROOK][c.rook_from] ^ zobrist_piece[side][ROOK][c.rook_to];
+        square_score[side] += square_value[side][ROOK][c.rook_to] - square_value[side][ROOK][c.rook_from];
+    }
     move_cell(side, c.rook_from, c.rook_to);
 }
 
@@ -64,35 +70,39 @@ inline void update_counter_and_king(int side, int kind, int to, int flags)
 }
 
 // Out of line: en passant is rare.
-[[gnu::noinline]] void take_en_passant(int side, int to)
+template <Keeping KEEP> [[gnu::noinline]] void take_en_passant(int side, int to)
 {
     const int opp = side ^ 1;
     const int cap = to - pawn_steps[side][2];
-    material[opp] -= piece_value[PAWN];
     remove_from_list(opp, cap);
     board[cap] = EMPTY_CELL;
     occupied &= ~square_bit(cap);
     white_occupied &= ~(square_bit(cap) & WHITE_BITS[opp]);
-    hash_key ^= zobrist_piece[opp][PAWN][cap];
-    square_score[opp] -= square_value[opp][PAWN][cap];
-    pawn_files[opp] ^= file_rank_bit(cap);
+    if (KEEP) {
+        material[opp] -= piece_value[PAWN];
+        hash_key ^= zobrist_piece[opp][PAWN][cap];
+        square_score[opp] -= square_value[opp][PAWN][cap];
+        pawn_files[opp] ^= file_rank_bit(cap);
+    }
 }
 
-inline void remove_taken_piece(int side, int to, int flags)
+template <Keeping KEEP> inline void remove_taken_piece(int side, int to, int flags)
 {
     const int opp = side ^ 1;
     if (flags & EN_PASSANT) {
-        take_en_passant(side, to);
+        take_en_passant<KEEP>(side, to);
     } else if (flags & CAPTURE) {
         const int kind = board[to].kind;
-        hash_key ^= zobrist_piece[opp][kind][to];
-        material[opp] -= piece_value[kind];
         state_stack[ply].captured = uint8_t(kind | board[to].color << 3);
         remove_from_list(opp, to);
         white_occupied &= ~(square_bit(to) & WHITE_BITS[opp]);
-        square_score[opp] -= square_value[opp][kind][to];
-        // Only a pawn has a bit there to clear.
-        pawn_files[opp] &= ~file_rank_bit(to);
+        if (KEEP) {
+            hash_key ^= zobrist_piece[opp][kind][to];
+            material[opp] -= piece_value[kind];
+            square_score[opp] -= square_value[opp][kind][to];
+            // Only a pawn has a bit there to clear.
+            pawn_files[opp] &= ~file_rank_bit(to);
+        }
     }
 }
 
@@ -110,11 +120,13 @@ inline void move_piece_terms(int side, int kind, int from, int to)
 // Every promotion that is not to a queen makes a knight: the generators list
 // only these two, and a typed bishop or rook is played as a knight. Out of
 // line: promotions are rare.
-[[gnu::noinline]] void promote(int side, int to, int flags)
+template <Keeping KEEP> [[gnu::noinline]] void promote(int side, int to, int flags)
 {
     const int kind = (flags & PROMO_Q) ? QUEEN : KNIGHT;
     board[to].kind = uint8_t(kind);
     board[to].mask ^= uint8_t(kind == QUEEN ? 0x21 : 0x03);
+    if (!KEEP)
+        return;
     hash_key ^= zobrist_piece[side][PAWN][to] ^ zobrist_piece[side][kind][to];
     material[side] += piece_value[kind] - piece_value[PAWN];
     square_score[side] += square_value[side][kind][to] - square_value[side][PAWN][to];
@@ -123,16 +135,17 @@ inline void move_piece_terms(int side, int kind, int from, int to)
         diagonal_sliders |= square_bit(to);
 }
 
-inline void update_castle_rights(int from, int to)
+template <Keeping KEEP> inline void update_castle_rights(int from, int to)
 {
     if (!(castle_rights & CASTLE_FLAGS))
         return;
     const int old = castle_rights;
     castle_rights = uint8_t(old & castle_mask[from] & castle_mask[to]);
-    hash_key ^= zobrist_castle[castle_rights] ^ zobrist_castle[old];
+    if (KEEP)
+        hash_key ^= zobrist_castle[castle_rights] ^ zobrist_castle[old];
 }
 
-inline void update_ep_square(int side, int to, int flags)
+template <Keeping KEEP> inline void update_ep_square(int side, int to, int flags)
 {
     const int old = ep_square;
     const int now = (flags & DOUBLE_PUSH) ? to - pawn_steps[side][2] : NO_SQUARE;
@@ -140,13 +153,16 @@ inline void update_ep_square(int side, int to, int flags)
     if (now == old)
         return;
     ep_square = uint8_t(now);
-    hash_key ^= zobrist_ep[old] ^ zobrist_ep[now];
+    if (KEEP)
+        hash_key ^= zobrist_ep[old] ^ zobrist_ep[now];
 }
 
-inline void push_game_key()
+// The unmake counts the list back down whether or not a key went in.
+template <Keeping KEEP> inline void push_game_key()
 {
     game_key_count++;
-    game_keys[game_key_count] = hash_key;
+    if (KEEP)
+        game_keys[game_key_count] = hash_key;
     ply++;
 }
 
@@ -254,9 +270,7 @@ inline void unmake_ordinary_move(int from, int to, int flags)
     board[to] = back;
 }
 
-}  // namespace
-
-bool make_move(Move move, bool in_check)
+template <Keeping KEEP> inline bool play_move(Move move, bool in_check)
 {
     const int side = side_to_move;
     const int from = move.from;
@@ -270,7 +284,7 @@ bool make_move(Move move, bool in_check)
         const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
         if (is_attacked(side ^ 1, c.first_tested) || is_attacked(side ^ 1, c.second_tested))
             return false;
-        move_rook(side, c);
+        move_rook<KEEP>(side, c);
     }
     const int kind = board[from].kind;
     // A quiet king step is refused before anything moves. A capture is still
@@ -280,16 +294,18 @@ bool make_move(Move move, bool in_check)
     if (tested_first && attacked_once_vacated(side ^ 1, to, from))
         return false;
     update_counter_and_king(side, kind, to, flags);
-    remove_taken_piece(side, to, flags);
-    hash_key ^= zobrist_piece[side][kind][from] ^ zobrist_side ^ zobrist_piece[side][kind][to];
-    move_piece_terms(side, kind, from, to);
+    remove_taken_piece<KEEP>(side, to, flags);
+    if (KEEP) {
+        hash_key ^= zobrist_piece[side][kind][from] ^ zobrist_side ^ zobrist_piece[side][kind][to];
+        move_piece_terms(side, kind, from, to);
+    }
     move_cell(side, from, to);
     if (flags & PROMO_FLAGS)
-        promote(side, to, flags);
-    update_castle_rights(from, to);
-    update_ep_square(side, to, flags);
+        promote<KEEP>(side, to, flags);
+    update_castle_rights<KEEP>(from, to);
+    update_ep_square<KEEP>(side, to, flags);
     side_to_move = side ^ 1;
-    push_game_key();
+    push_game_key<KEEP>();
 
     // Castling was tested square by square before anything moved.
     if ((flags & CASTLE_FLAGS) || tested_first)
@@ -300,6 +316,12 @@ bool make_move(Move move, bool in_check)
     }
     return true;
 }
+
+}  // namespace
+
+bool make_move(Move move, bool in_check) { return play_move<EVERYTHING>(move, in_check); }
+
+bool make_board_move(Move move, bool in_check) { return play_move<BOARD_ONLY>(move, in_check); }
 
 void unmake_move(Move move)
 {
@@ -316,7 +338,7 @@ void make_null_move()
     reversible_plies = 0;
     hash_key ^= zobrist_ep[ep_square] ^ zobrist_ep[NO_SQUARE] ^ zobrist_side;
     ep_square = NO_SQUARE;
-    push_game_key();
+    push_game_key<EVERYTHING>();
 }
 
 void unmake_null_move()

@@ -114,6 +114,11 @@ bool move_list_cannot_fill();
 // position unchanged.
 bool make_move(Move move, bool in_check);
 void unmake_move(Move move);
+// make_move with only what the generators and the legality test read kept
+// up to date: no key, no game's list of keys, no material or evaluation
+// terms, all of which hold whatever until unmake_move puts the record back.
+// For counting the move tree, where nothing evaluates or looks up.
+bool make_board_move(Move move, bool in_check);
 void make_null_move();
 
 // The generator promotes to queens and knights only. A rook or a bishop is
@@ -168,9 +173,10 @@ CheckFacts find_checks();
 
 // False when the move, made by the side in check, certainly leaves its king
 // in check, and make_move would only have played it, refused it and taken it
-// back: a quiet move, not the king's, that neither blocks the check line nor
-// answers anything. Captures and the king's moves are always left to
-// make_move, for taking back a capture reorders the opponent's piece list.
+// back: a move, not the king's nor en passant, that neither takes the one
+// checker nor blocks its line. Taking back a capture reorders the
+// opponent's piece list: a capture passed over must be followed by
+// reorder_as_if_taken_back.
 bool may_answer_check(Move move, const CheckFacts& check);
 
 inline bool side_in_check(int side) { return is_attacked(side ^ 1, king_square[side]); }

@@ -140,7 +140,7 @@ void rebuild_from_board()
         hash_key ^= zobrist_side;
     hash_key ^= zobrist_ep[ep_square] ^ zobrist_castle[castle_rights];
     game_keys[0] = hash_key;
-    live_state.terms = compute_piece_terms();
+    set_piece_terms(compute_piece_terms());
 }
 
 }  // namespace

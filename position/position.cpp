@@ -9,8 +9,9 @@ BoardCell board[120];
 uint8_t piece_list[2][PIECE_LIST_SIZE];
 int side_to_move;
 int ply;
-StateSnapshot live_state;
-StateSnapshot state_stack[MAX_PLY];
+// A record a cache line, each copy of one whole.
+alignas(64) StateSnapshot live_state;
+alignas(64) StateSnapshot state_stack[MAX_PLY];
 uint64_t game_keys[GAME_KEYS_SIZE];
 int game_key_count;
 int engine_side;
@@ -41,6 +42,21 @@ PieceTerms compute_piece_terms()
             terms.diagonal_sliders |= square_bit(sq);
     }
     return terms;
+}
+
+PieceTerms live_piece_terms()
+{
+    return PieceTerms{
+        {square_score[WHITE], square_score[BLACK]}, {pawn_files[WHITE], pawn_files[BLACK]}, diagonal_sliders};
+}
+
+void set_piece_terms(const PieceTerms& terms)
+{
+    for (int color = 0; color < 2; color++) {
+        square_score[color] = int16_t(terms.square_score[color]);
+        pawn_files[color] = terms.pawn_files[color];
+    }
+    diagonal_sliders = terms.diagonal_sliders;
 }
 
 // Keys kept at the front: one more than the farthest a repetition scan can

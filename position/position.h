@@ -48,10 +48,9 @@ enum SquareName : Square {
 constexpr bool on_board(int sq) { return (sq & 0x88) == 0; }
 constexpr int file_of(int sq) { return sq & 15; }
 constexpr int rank_of(int sq) { return sq >> 4; }
-constexpr uint8_t piece_mask(int kind, int color)
-{
-    return uint8_t((1 << (kind - 1)) | (color == WHITE ? MASK_WHITE : MASK_BLACK));
-}
+// A colour's bit in a cell's mask.
+constexpr int color_bit(int color) { return color == WHITE ? MASK_WHITE : MASK_BLACK; }
+constexpr uint8_t piece_mask(int kind, int color) { return uint8_t((1 << (kind - 1)) | color_bit(color)); }
 
 struct BoardCell {
     uint8_t kind;
@@ -75,7 +74,8 @@ struct PieceTerms {
 };
 
 // The fields a move cannot recompute when it is taken back, saved and
-// restored as one copy.
+// restored as one copy. Material and square sums stay far inside 16 bits
+// (fifteen queens are 13500), which keeps the record to one cache line.
 struct StateSnapshot {
     uint8_t ep_square;
     uint8_t captured;  // stack entries only: kind | color << 3 of the piece taken
@@ -83,16 +83,18 @@ struct StateSnapshot {
     uint8_t reversible_plies;
     uint8_t piece_count[2];
     uint8_t king_square[2];
-    int32_t material[2];
+    int16_t material[2];
+    int16_t square_score[2];
     uint64_t hash_key;
-    PieceTerms terms;
+    uint64_t pawn_files[2];
+    uint64_t diagonal_sliders;
     uint64_t occupied;
     uint64_t white_occupied;
 };
 // The evaluation's terms and the occupied squares ride in the record: taking
-// a move back restores them with the rest, at the price of 48 more bytes in
+// a move back restores them with the rest, at the price of 40 more bytes in
 // the one copy.
-static_assert(sizeof(StateSnapshot) == 72, "one 72-byte record per ply, without padding");
+static_assert(sizeof(StateSnapshot) == 64, "one 64-byte record per ply, without padding");
 
 extern BoardCell EMPTY_CELL;
 extern BoardCell board[120];
@@ -115,11 +117,11 @@ inline uint8_t& castle_rights = live_state.castle_rights;
 inline uint8_t& reversible_plies = live_state.reversible_plies;
 inline uint8_t (&piece_count)[2] = live_state.piece_count;
 inline uint8_t (&king_square)[2] = live_state.king_square;
-inline int32_t (&material)[2] = live_state.material;
+inline int16_t (&material)[2] = live_state.material;
 inline uint64_t& hash_key = live_state.hash_key;
-inline int32_t (&square_score)[2] = live_state.terms.square_score;
-inline uint64_t (&pawn_files)[2] = live_state.terms.pawn_files;
-inline uint64_t& diagonal_sliders = live_state.terms.diagonal_sliders;
+inline int16_t (&square_score)[2] = live_state.square_score;
+inline uint64_t (&pawn_files)[2] = live_state.pawn_files;
+inline uint64_t& diagonal_sliders = live_state.diagonal_sliders;
 // The occupied squares as 64 bits, a1 bit 0 to h8 bit 63, kept beside the
 // board by set_fen and the moves: the first piece along a line is then one
 // bit scan away instead of a walk.
@@ -162,10 +164,35 @@ inline constexpr int is_corner[120] = {
 };
 // clang-format on
 
-// A square's bit in occupied, and back.
-constexpr int bit_index(int sq) { return (sq + (sq & 7)) >> 1; }
-constexpr int square_of_bit(int bit) { return bit + (bit & ~7); }
-constexpr uint64_t square_bit(int sq) { return uint64_t(1) << bit_index(sq); }
+// A square's bit in occupied, and back. The moves, the generators and the
+// attack test convert at almost every step: one load from a table costs
+// less than the shifts and masks it was made by.
+struct SquareBits {
+    uint64_t bit[120];
+    uint8_t index[120];
+    uint8_t square[64];
+};
+
+constexpr SquareBits make_square_bits()
+{
+    SquareBits bits{};
+    for (int sq = 0; sq < 120; sq++) {
+        if (!on_board(sq))
+            continue;
+        const int index = (sq + (sq & 7)) >> 1;
+        bits.bit[sq] = uint64_t(1) << index;
+        bits.index[sq] = uint8_t(index);
+        bits.square[index] = uint8_t(sq);
+    }
+    return bits;
+}
+
+inline constexpr SquareBits SQUARE_BITS = make_square_bits();
+
+// Only for squares on the board.
+constexpr int bit_index(int sq) { return SQUARE_BITS.index[sq]; }
+constexpr int square_of_bit(int bit) { return SQUARE_BITS.square[bit]; }
+constexpr uint64_t square_bit(int sq) { return SQUARE_BITS.bit[sq]; }
 
 // A pawn's bit in pawn_files.
 constexpr uint64_t file_rank_bit(int sq) { return uint64_t(1) << ((sq & 7) * 8 + (sq >> 4)); }
@@ -286,8 +313,10 @@ int set_fen(const char* text, FenComplaintSink sink = nullptr);
 uint64_t compute_hash_key();
 
 // The evaluation's terms computed from the board, for setting up and for
-// checking the ones the moves keep.
+// checking the ones the moves keep; and the ones kept.
 PieceTerms compute_piece_terms();
+PieceTerms live_piece_terms();
+void set_piece_terms(const PieceTerms& terms);
 
 // The whole position, stacks and piece-list order included, copied aside
 // and back byte for byte: what a front-end tries out on the board (a line

@@ -1,13 +1,14 @@
 // Move ordering: the hash move first, then captures by most valuable victim
 // and least valuable attacker, queen promotions, the two killers of the ply,
 // knight promotions, and the quiet moves by how often they cut off before.
+#include <cstddef>
 #include <cstring>
 
 #include "search/search.h"
 
 Move killer1[MAX_PLY];
 Move killer2[MAX_PLY];
-int32_t history[120][120];
+int16_t history[120][120];
 
 constexpr int16_t HASH_MOVE_ORDER = 12000;
 constexpr int16_t QUEEN_PROMOTION_ORDER = 1200;
@@ -17,10 +18,21 @@ constexpr int16_t KNIGHT_PROMOTION_ORDER = 710;
 // Keeps every quiet move below the killers and the knight promotions, and
 // every score inside 16 bits however large the counters grow.
 constexpr int32_t HISTORY_CAP = 700;
+// Far above the cap, and below where a count of 16 bits would wrap by the
+// most one cutoff adds.
+constexpr int32_t HISTORY_CEILING = INT16_MAX - MAX_PLY - 1;
 
 // Both squares of a move as one number, so that a move is matched against
-// the hash move and the killers by one comparison each.
-static uint16_t squares_of(const Move& move) { return uint16_t(move.from | move.to << 8); }
+// the hash move and the killers by one comparison each. The two squares
+// lead the record, so the number is one load; what it is depends on the
+// machine's byte order, and every number compared is made here alike.
+static uint16_t squares_of(const Move& move)
+{
+    static_assert(offsetof(Move, to) == offsetof(Move, from) + 1, "the squares side by side");
+    uint16_t squares;
+    std::memcpy(&squares, &move.from, sizeof squares);
+    return squares;
+}
 
 // The board is read before the move is made: the victim still stands on the
 // destination and the attacker on its square.
@@ -38,7 +50,8 @@ struct OrderSquares {
 
 static OrderSquares order_squares(uint8_t hash_from, uint8_t hash_to)
 {
-    return {uint16_t(hash_from | hash_to << 8), squares_of(killer1[ply]), squares_of(killer2[ply])};
+    const Move hashed = {hash_from, hash_to, 0, 0};
+    return {squares_of(hashed), squares_of(killer1[ply]), squares_of(killer2[ply])};
 }
 
 [[gnu::always_inline]] static inline int16_t move_order(const Move& move, const OrderSquares& squares)
@@ -85,25 +98,23 @@ void score_captures(Move* moves, int count)
         moves[i].score = capture_score(moves[i]);
 }
 
-int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, Move* moves, int32_t* keys, int count)
+int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, const Move* moves, int32_t* keys, int count)
 {
     const OrderSquares squares = order_squares(hash_from, hash_to);
     int32_t largest = INT32_MIN;
     for (int i = 0; i < count; i++) {
-        moves[i].score = move_order(moves[i], squares);
-        keys[i] = order_key(moves[i].score, i);
+        keys[i] = order_key(move_order(moves[i], squares), i);
         largest = keys[i] > largest ? keys[i] : largest;
     }
     pad_keys(keys, count);
     return largest;
 }
 
-int32_t score_capture_keys(Move* moves, int32_t* keys, int count)
+int32_t score_capture_keys(const Move* moves, int32_t* keys, int count)
 {
     int32_t largest = INT32_MIN;
     for (int i = 0; i < count; i++) {
-        moves[i].score = capture_score(moves[i]);
-        keys[i] = order_key(moves[i].score, i);
+        keys[i] = order_key(capture_score(moves[i]), i);
         largest = keys[i] > largest ? keys[i] : largest;
     }
     pad_keys(keys, count);
@@ -191,9 +202,9 @@ void swap_watched_history()
 {
     for (int i = watch_starts[open_watches - 1]; i < history_save_count; i++) {
         HistorySave& save = history_saves[i];
-        int32_t& count = history[save.pair / 120][save.pair % 120];
+        int16_t& count = history[save.pair / 120][save.pair % 120];
         const int32_t now = count;
-        count = save.count;
+        count = int16_t(save.count);
         save.count = now;
     }
 }
@@ -241,8 +252,11 @@ void record_cutoff(Move move, int depth)
 {
     killer2[ply] = killer1[ply];
     killer1[ply] = move;
-    int32_t& count = history[move.from][move.to];
+    int16_t& count = history[move.from][move.to];
     if (open_watches > 0)
         save_before_change(move.from * 120 + move.to, count);
-    count += depth + 1;
+    // Only the capped count is ever read, and the picker relies on no
+    // score being negative: a count that could wrap stops growing.
+    if (count < HISTORY_CEILING)
+        count = int16_t(count + depth + 1);
 }

@@ -9,12 +9,16 @@
 
 extern Move killer1[MAX_PLY];
 extern Move killer2[MAX_PLY];
-extern int32_t history[120][120];
+// Counts of cutoffs by square pair, in 16 bits: the ordering reads no more
+// than HISTORY_CAP of them, and the table fits the first-level cache.
+extern int16_t history[120][120];
 
 inline constexpr int32_t victim_value[7] = {0, 1000, 2000, 6000, 3000, 4000, 5000};
 inline constexpr int32_t attacker_rank[7] = {0, 1, 2, 6, 3, 4, 5};
 
 void order_moves(uint8_t hash_from, uint8_t hash_to, Move* moves, int count);
+// A test seam: the search scores captures through score_capture_keys; the
+// tests check the rules on these plain scores.
 void score_captures(Move* moves, int count);
 void pick_best(int start, Move* moves, int count);
 void record_cutoff(Move move, int depth);
@@ -22,10 +26,12 @@ void record_cutoff(Move move, int depth);
 // carry each move's place: make_order_keys after the scores are set, then
 // pick_next for each place in turn.
 void make_order_keys(const Move* moves, int32_t* keys, int count);
-// order_moves and score_captures that make the keys as they score and
-// return the largest, which the first pick then needs no scan to find.
-int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, Move* moves, int32_t* keys, int count);
-int32_t score_capture_keys(Move* moves, int32_t* keys, int count);
+// The keys order_moves and score_captures would give, made straight from
+// the moves, whose scores stay unwritten: the picker reads the keys alone.
+// Both return the largest key, which the first pick then needs no scan to
+// find.
+int32_t order_move_keys(uint8_t hash_from, uint8_t hash_to, const Move* moves, int32_t* keys, int count);
+int32_t score_capture_keys(const Move* moves, int32_t* keys, int count);
 // The score and key of a hash move tried before the list is made, alone at
 // the head of the list; returns its key.
 int32_t order_hash_move_alone(Move* moves, int32_t* keys);
@@ -101,6 +107,16 @@ inline void pick_known(int start, Move* moves, int32_t* keys, int32_t best_key)
     moves[start] = chosen;
     // The same score further down the list: only the place part changes.
     keys[best] = keys[start] - (best - start);
+}
+
+// No score is negative, so once the best key left scores 0 every key left
+// does, each still at its own place: the moves left come out in list order
+// and need no more scans. last_best is the key picked at start - 1.
+inline int32_t next_best_key(const int32_t* keys, int start, int count, int32_t last_best)
+{
+    if (last_best <= PLACE_MASK)
+        return PLACE_MASK - start;
+    return largest_key(keys, start, count);
 }
 
 inline void pick_next(int start, Move* moves, int32_t* keys, int count)

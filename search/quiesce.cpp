@@ -3,11 +3,6 @@
 #include "eval/eval.h"
 #include "search/search.h"
 
-// The clock is read only every 1024 nodes: reading it costs more than a node.
-constexpr uint64_t POLL_MASK = 1023;
-
-bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(); }
-
 // Far outside the window the material balance says enough; with a minor
 // piece or less on one side the positional terms can decide the game, so
 // the full evaluation is taken there.
@@ -75,7 +70,7 @@ int16_t quiesce(int16_t alpha, int16_t beta)
     int legal_count = 0;
     for (int i = 0; i < count; i++) {
         if (i > 0)
-            best_key = largest_key(keys, i, count);
+            best_key = next_best_key(keys, i, count, best_key);
         pick_known(i, list, keys, best_key);
         Move move = list[i];
         // Moves come out by victim and alpha only rises, so once one victim
@@ -86,8 +81,10 @@ int16_t quiesce(int16_t alpha, int16_t beta)
                 continue;
             break;
         }
-        if (in_check && !may_answer_check(move, check))
+        if (in_check && !may_answer_check(move, check)) {
+            reorder_as_if_taken_back(move);
             continue;
+        }
         if (!make_move(move, in_check))
             continue;
         node_count++;

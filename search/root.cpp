@@ -64,6 +64,11 @@ bool out_of_time()
     return node_count >= active_limits.nodes || (!guaranteed && (budget_spent || told_to_stop));
 }
 
+// The clock is read only every 1024 nodes: reading it costs more than a node.
+constexpr uint64_t POLL_MASK = 1023;
+
+bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(); }
+
 // The clock is read for every report, listened to or not, so that a clock
 // that steps with each reading stands at the same time in every run.
 static void report_improvement(int16_t score)
@@ -143,7 +148,7 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
         for (Move& move : row)
             move = Move{0, 0, 0, 0};
     for (auto& row : history)
-        for (int32_t& count : row)
+        for (int16_t& count : row)
             count = 0;
     reset_history_watch();
 }

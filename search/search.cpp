@@ -15,6 +15,12 @@ constexpr int16_t PRUNING_MARGIN_LIMIT = 899;
 
 static int16_t futility_margin(int depth) { return FUTILITY_MARGINS[depth < 4 ? depth : 4]; }
 
+// The nearest earlier position that can be this one: an odd number of
+// plies back the other side was to move, which the key tells; two plies
+// back a piece of each side has moved since, and no move of one side puts
+// back a piece of the other.
+constexpr int NEAREST_REPETITION = 4;
+
 // One earlier occurrence since the last irreversible move is enough: the
 // side that could repeat can keep repeating, so the line is a draw.
 static bool repeats_earlier_position()
@@ -22,7 +28,7 @@ static bool repeats_earlier_position()
     int first = int16_t(game_key_count - reversible_plies);
     if (first < 0)
         first = 0;
-    for (int i = first; i < game_key_count; i++) {
+    for (int i = game_key_count - NEAREST_REPETITION; i >= first; i -= 2) {
         if (game_keys[i] == hash_key)
             return true;
     }
@@ -128,39 +134,12 @@ static bool found_hash_move(SquarePair hashed, Move* list)
     return count;
 }
 
-// The opponent moves twice: the score of passing, with the null window
-// just below beta.
-static int16_t null_move_score(int depth, int16_t beta, uint8_t last_to)
-{
-    int reduction = depth >= 7 ? 4 : 3;
-    make_null_move();
-    int16_t s = negate(search(depth - reduction, negate(beta), int16_t(1 - beta), false, false, last_to));
-    unmake_null_move();
-    return s;
-}
+static int16_t search_moves(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow_null,
+                            uint8_t last_to);
 
-// Late quiet moves first get a reduced null-window look and a full search
-// only if it beats alpha; after the first move that raised alpha the others
-// have to prove themselves on a null window before the full window.
-static int16_t search_move(int child_depth, int16_t alpha, int16_t beta, bool late_quiet, bool pv_found,
-                           bool gives_check, uint8_t child_last_to)
-{
-    int16_t null_alpha = int16_t(-alpha - 1);
-    int16_t null_beta = negate(alpha);
-    if (late_quiet) {
-        int16_t v = negate(search(child_depth - 1, null_alpha, null_beta, false, true, child_last_to));
-        if (v <= alpha)
-            return v;
-    }
-    if (pv_found) {
-        int16_t v = negate(search(child_depth, null_alpha, null_beta, gives_check, true, child_last_to));
-        if (!(v > alpha && v < beta))
-            return v;
-    }
-    return negate(search(child_depth, negate(beta), negate(alpha), gives_check, true, child_last_to));
-}
-
-int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow_null, uint8_t last_to)
+// The tests every node makes on entry, written into each caller.
+[[gnu::always_inline]] inline static int16_t enter_node(int depth, int16_t alpha, int16_t beta, bool in_check,
+                                                        bool allow_null, uint8_t last_to)
 {
     if (polled_out_of_time())
         return ABORT_SCORE;
@@ -174,7 +153,47 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
         depth++;
     else if (depth < 1)
         return quiesce_node(alpha, beta, false);
+    return search_moves(depth, alpha, beta, in_check, allow_null, last_to);
+}
 
+// The opponent moves twice: the score of passing, with the null window
+// just below beta.
+static int16_t null_move_score(int depth, int16_t beta, uint8_t last_to)
+{
+    int reduction = depth >= 7 ? 4 : 3;
+    make_null_move();
+    int16_t s = negate(enter_node(depth - reduction, negate(beta), int16_t(1 - beta), false, false, last_to));
+    unmake_null_move();
+    return s;
+}
+
+// Late quiet moves first get a reduced null-window look and a full search
+// only if it beats alpha; after the first move that raised alpha the others
+// have to prove themselves on a null window before the full window.
+static int16_t search_move(int child_depth, int16_t alpha, int16_t beta, bool late_quiet, bool pv_found,
+                           bool gives_check, uint8_t child_last_to)
+{
+    int16_t null_alpha = int16_t(-alpha - 1);
+    int16_t null_beta = negate(alpha);
+    if (late_quiet) {
+        int16_t v = negate(enter_node(child_depth - 1, null_alpha, null_beta, false, true, child_last_to));
+        if (v <= alpha)
+            return v;
+    }
+    if (pv_found) {
+        int16_t v = negate(enter_node(child_depth, null_alpha, null_beta, gives_check, true, child_last_to));
+        if (!(v > alpha && v < beta))
+            return v;
+    }
+    return negate(enter_node(child_depth, negate(beta), negate(alpha), gives_check, true, child_last_to));
+}
+
+// A node with moves to search, its depth already extended for check. Most
+// nodes never come here: they go straight on to quiescence, and the tests
+// on entry that send them there do without this function's large frame.
+[[gnu::noinline]] static int16_t search_moves(int depth, int16_t alpha, int16_t beta, bool in_check,
+                                              bool allow_null, uint8_t last_to)
+{
     uint32_t slot = hash_slot(hash_key);
     ProbeResult probe = probe_hash(slot, depth, alpha, beta);
     if (probe.hit)
@@ -232,12 +251,14 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
         if (i == count)
             break;
         if (i > 0)
-            best_key = largest_key(keys, i, count);
+            best_key = next_best_key(keys, i, count, best_key);
         pick_known(i, list, keys, best_key);
         Move move = list[i];
         int victim = piece_value[board[move.to].kind];
-        if (in_check && !may_answer_check(move, check))
+        if (in_check && !may_answer_check(move, check)) {
+            reorder_as_if_taken_back(move);
             continue;
+        }
         if (futility.on && droppable_unplayed(move, victim, futility, alpha, slot, last_to)) {
             const MoveProbe probe = probe_move(move);
             if (!probe.gives_check) {
@@ -300,4 +321,9 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
         alpha = in_check ? int16_t(ply - MATE_SCORE) : int16_t(0);
     store_hash(slot, depth, alpha, bound, best.from, best.to);
     return alpha;
+}
+
+int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow_null, uint8_t last_to)
+{
+    return enter_node(depth, alpha, beta, in_check, allow_null, last_to);
 }

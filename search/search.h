@@ -38,9 +38,10 @@ bool out_of_time();
 // node count is a multiple of 1024.
 bool polled_out_of_time();
 int16_t lazy_eval(int16_t alpha, int16_t beta);
+// A test seam: the quiescence search of the position as it stands, finding
+// out itself whether the side to move is in check. The search enters
+// through quiesce_node, which is told.
 int16_t quiesce(int16_t alpha, int16_t beta);
-// The same, for a caller that already knows whether the side to move is in
-// check.
 int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check);
 int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow_null, uint8_t last_to);
 int16_t search_root(int depth, int16_t alpha, int16_t beta);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ TEST(HashFirst, TheListInAnEarlierPieceOrderIsTheListOfThen)
         << "the order of now comes back";
 }
 
-using History = std::array<int32_t, 120 * 120>;
+using History = std::array<std::remove_all_extents_t<decltype(history)>, 120 * 120>;
 
 History history_now()
 {

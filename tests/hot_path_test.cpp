@@ -3,6 +3,7 @@
 // passed over in check against make_move, the occupied squares (all and
 // White's) and the evaluation's terms against the board, the evaluation against a plain walk
 // over the piece lists, and the move picker on keys against pick_best.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,21 @@ uint64_t white_by_board()
     return squares;
 }
 
+// A move passed over in check is one that make_move refuses, and passing
+// it over leaves the board and the piece lists as the refusal does.
+void expect_passed_over_as_refused(Move move, const std::string& here)
+{
+    static SavedPosition before;
+    save_position(before);
+    EXPECT_FALSE(make_move(move, true)) << here << " answers the check";
+    static SavedPosition refused;
+    save_position(refused);
+    restore_position(before);
+    reorder_as_if_taken_back(move);
+    EXPECT_EQ(std::memcmp(piece_list, refused.piece_list, sizeof piece_list), 0) << here;
+    EXPECT_EQ(std::memcmp(board, refused.board, sizeof board), 0) << here;
+}
+
 // Returns the number of moves compared, so that a tree that was never walked
 // shows up.
 long compare_checks(int depth, std::string& line)
@@ -45,11 +61,13 @@ long compare_checks(int depth, std::string& line)
     const CheckFacts check = in_check ? find_checks() : CheckFacts{0, 0, 0};
     long compared = 0;
     for (int i = 0; i < count; i++) {
-        const bool may_answer = !in_check || may_answer_check(list[i], check);
+        const std::string here = line + " " + move_text(list[i]);
+        if (in_check && !may_answer_check(list[i], check)) {
+            expect_passed_over_as_refused(list[i], here);
+            continue;
+        }
         if (!make_move(list[i], in_check))
             continue;
-        EXPECT_TRUE(may_answer) << line << " " << move_text(list[i]) << " answers the check";
-        const std::string here = line + " " + move_text(list[i]);
         EXPECT_EQ(occupied, occupied_by_board()) << here;
         EXPECT_EQ(white_occupied, white_by_board()) << here;
         const int whole = is_attacked(side_to_move ^ 1, king_square[side_to_move]);
@@ -221,13 +239,13 @@ long compare_evaluations(int depth, const std::string& line, bool exact_terms)
         if (!make_move(list[i], in_check))
             continue;
         const std::string here = line + " " + move_text(list[i]);
-        EXPECT_TRUE(!exact_terms || same_terms(live_state.terms, compute_piece_terms())) << here;
+        EXPECT_TRUE(!exact_terms || same_terms(live_piece_terms(), compute_piece_terms())) << here;
         EXPECT_EQ(evaluate(), plain_evaluation()) << here;
         compared++;
         if (depth > 1)
             compared += compare_evaluations(depth - 1, here, exact_terms);
         unmake_move(list[i]);
-        EXPECT_TRUE(!exact_terms || same_terms(live_state.terms, compute_piece_terms()))
+        EXPECT_TRUE(!exact_terms || same_terms(live_piece_terms(), compute_piece_terms()))
             << here << " taken back";
     }
     return compared;
@@ -255,7 +273,7 @@ TEST(Evaluation, TermsKeptByTheMovesAndTheScoreAgreeWithThePlainWays)
     };
     for (const CheckTree& tree : trees) {
         set_up_position(tree.fen);
-        EXPECT_TRUE(same_terms(live_state.terms, compute_piece_terms())) << tree.fen;
+        EXPECT_TRUE(same_terms(live_piece_terms(), compute_piece_terms())) << tree.fen;
         EXPECT_EQ(evaluate(), plain_evaluation()) << tree.fen;
         EXPECT_GT(compare_evaluations(tree.depth, tree.fen, true), 0) << tree.fen;
     }

@@ -675,7 +675,9 @@ TEST(MakeUnmake, EveryNodeOfTheTreeKeepsThePositionConsistent)
 
 // --- perft ------------------------------------------------------------------------
 
-uint64_t count_leaves(int depth)
+using MakeMove = bool (*)(Move move, bool in_check);
+
+uint64_t count_leaves(int depth, MakeMove make = make_move)
 {
     if (depth == 0)
         return 1;
@@ -684,8 +686,8 @@ uint64_t count_leaves(int depth)
     const bool in_check = side_in_check(side_to_move);
     uint64_t leaves = 0;
     for (int i = 0; i < n; i++) {
-        if (make_move(list[i], in_check)) {
-            leaves += count_leaves(depth - 1);
+        if (make(list[i], in_check)) {
+            leaves += count_leaves(depth - 1, make);
             unmake_move(list[i]);
         }
     }
@@ -741,6 +743,22 @@ TEST(Perft, CountsMatchTheKnownTrees)
         SCOPED_TRACE(std::string(c.fen) + " depth " + std::to_string(c.depth));
         set_up_position(c.fen);
         EXPECT_EQ(count_leaves(c.depth), c.leaves);
+    }
+}
+
+// The moves that keep the board alone, as the perft tool makes them, find
+// the same trees and leave the position's board as they found it.
+TEST(Perft, MovesOnTheBoardAloneCountTheSameTrees)
+{
+    for (const PerftCase& c : PERFT_CASES) {
+        if (c.deep && !RUN_DEEP_TREES)
+            continue;
+        SCOPED_TRACE(std::string(c.fen) + " depth " + std::to_string(c.depth));
+        set_up_position(c.fen);
+        const uint64_t key = hash_key;
+        EXPECT_EQ(count_leaves(c.depth, make_board_move), c.leaves);
+        EXPECT_EQ(hash_key, key);
+        EXPECT_EQ(compute_hash_key(), key);
     }
 }
 

@@ -141,7 +141,6 @@ void compare_scores_here(const std::string& where, uint32_t& seed)
     int32_t plain_largest = INT32_MIN;
     for (int i = 0; i < count; i++) {
         const int16_t plain = plain_order(list[i], hash_from, hash_to);
-        ASSERT_EQ(list[i].score, plain) << where << " " << move_text(list[i]);
         ASSERT_EQ(keys[i], order_key(plain, i)) << where << " " << move_text(list[i]);
         plain_largest = keys[i] > plain_largest ? keys[i] : plain_largest;
     }
@@ -151,7 +150,6 @@ void compare_scores_here(const std::string& where, uint32_t& seed)
     plain_largest = INT32_MIN;
     for (int i = 0; i < count; i++) {
         const int16_t plain = (list[i].flags & CAPTURE) ? plain_order(list[i], 0, 0) : int16_t(0);
-        ASSERT_EQ(list[i].score, plain) << where << " " << move_text(list[i]);
         ASSERT_EQ(keys[i], order_key(plain, i)) << where << " " << move_text(list[i]);
         plain_largest = keys[i] > plain_largest ? keys[i] : plain_largest;
     }

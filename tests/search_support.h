@@ -85,5 +85,5 @@ protected:
 private:
     Move saved_killer1[MAX_PLY];
     Move saved_killer2[MAX_PLY];
-    int32_t saved_history[120][120];
+    decltype(history) saved_history;
 };
