@@ -609,6 +609,30 @@ TEST_F(Engine2, AMissStopsThePonderSearchAndTheEngineSearchesAnew)
     EXPECT_TRUE(all_legal(START_FEN, {"e2e4", pondering.move, other, next.move})) << next.move;
 }
 
+// Under "sd" the ponder search ends by itself at that depth; the reply then
+// played is answered at once with the move it found, and no search runs.
+TEST_F(Engine2, APonderSearchThatEndedByItselfAnswersTheReplyAtOnce)
+{
+    init_tables();
+    send_line(engine, PONDERING_GAME + "sd 5");
+    Pondering pondering;
+    ASSERT_TRUE(answer_and_ponder(engine, "e2e4", pondering));
+    ASSERT_FALSE(pondering.reply.empty());
+    // The search's lines, until it falls silent.
+    std::vector<std::string> pondered;
+    for (std::string line; read_line(engine, line, 500);)
+        pondered.push_back(line);
+    ASSERT_FALSE(pondered.empty());
+    EXPECT_EQ(depth_of(pondered.back()), 5) << pondered.back();
+
+    std::vector<std::string> seen;
+    Pondering next;
+    ASSERT_TRUE(answer_and_ponder(engine, pondering.reply, next, &seen));
+    EXPECT_TRUE(seen.empty()) << joined(seen);
+    EXPECT_EQ(next.move, first_pv_move(pondered.back()));
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", pondering.move, pondering.reply, next.move})) << next.move;
+}
+
 // Each line that changes the game stops the ponder search and finds the
 // position the protocol says: the reply pondered on was never played. A
 // probe after it shows where the game stands: the engine's answer (a move
