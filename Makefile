@@ -22,6 +22,12 @@ CMAKE_USABLE := $(shell $(CMAKE) --version 2>/dev/null | \
 PLAIN_DIR := build/make-$(notdir $(CXX))
 SOURCES := $(sort $(wildcard position/*.cpp movegen/*.cpp eval/*.cpp search/*.cpp) $(shell find driver -name '*.cpp'))
 PLAIN_FLAGS := -std=c++17 -O3 -flto -fno-pie -no-pie -pthread -I.
+# As in the CMake build: the search threads' globals are thread-local and
+# none is initialised at run time, so GCC need not guard each use; and the
+# inliner is given the room that their longer addressing takes.
+ifeq ($(shell $(CXX) -fno-extern-tls-init -x c++ -E /dev/null >/dev/null 2>&1 && echo yes),yes)
+PLAIN_FLAGS += -fno-extern-tls-init --param=inline-unit-growth=80
+endif
 # The processor level of the CMake build, where the compiler knows it.
 MARCH := x86-64-v2
 ifeq ($(shell $(CXX) -march=$(MARCH) -x c++ -E /dev/null >/dev/null 2>&1 && echo yes),yes)

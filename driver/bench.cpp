@@ -67,18 +67,19 @@ int64_t microseconds_now()
 int bench_usage()
 {
     std::fprintf(stderr,
-                 "usage: ostrel [bench [DEPTH]]  (no arguments: the engine; DEPTH 1 to %d, default %d)\n",
-                 MAX_PLY - 1, DEFAULT_BENCH_DEPTH);
+                 "usage: ostrel [bench [DEPTH [THREADS]]]  (no arguments: the engine; DEPTH 1 to %d, default "
+                 "%d; THREADS 1 to %d, default 1)\n",
+                 MAX_PLY - 1, DEFAULT_BENCH_DEPTH, MAX_SEARCH_THREADS);
     return 2;
 }
 
-bool read_depth(const char* text, int& depth)
+bool read_count(const char* text, int most, int& count)
 {
     long long value;
     const char* end;
-    if (!read_c_integer(text, value, end) || *end != '\0' || value < 1 || value > MAX_PLY - 1)
+    if (!read_c_integer(text, value, end) || *end != '\0' || value < 1 || value > most)
         return false;
-    depth = int(value);
+    count = int(value);
     return true;
 }
 
@@ -123,9 +124,15 @@ BenchSearch bench_search(int depth, const SearchListener& listener)
 int run_command_line(int argc, char** argv)
 {
     int depth = DEFAULT_BENCH_DEPTH;
-    if (argc < 2 || argc > 3 || std::string(argv[1]) != "bench")
+    int threads = 1;
+    if (argc < 2 || argc > 4 || std::string(argv[1]) != "bench")
         return bench_usage();
-    if (argc == 3 && !read_depth(argv[2], depth))
+    if (argc >= 3 && !read_count(argv[2], MAX_PLY - 1, depth))
         return bench_usage();
+    if (argc == 4 && !read_count(argv[3], MAX_SEARCH_THREADS, threads))
+        return bench_usage();
+    // The signature is the one thread's; more threads time a parallel
+    // search of the same positions, whose counts vary from run to run.
+    set_search_threads(threads);
     return run_bench(depth);
 }

@@ -25,6 +25,6 @@ struct BenchSearch {
 
 BenchSearch bench_search(int depth, const SearchListener& listener);
 
-// "ostrel ARGUMENTS": "bench [DEPTH]" runs the bench; anything else gets a
-// usage line and status 2.
+// "ostrel ARGUMENTS": "bench [DEPTH [THREADS]]" runs the bench; anything
+// else gets a usage line and status 2.
 int run_command_line(int argc, char** argv);

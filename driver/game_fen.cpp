@@ -56,7 +56,7 @@ std::string joined(const std::vector<std::string>& fields)
 bool pawn_on_end_rank()
 {
     for (int color : {WHITE, BLACK})
-        for (int i = 0; i < piece_count[color]; i++) {
+        for (int i = 0; i < live_state.piece_count[color]; i++) {
             const int sq = piece_list[color][i];
             const int rank = rank_of(sq);
             if (board[sq].kind == PAWN && (rank == 0 || rank == 7))

@@ -4,16 +4,20 @@
 #include "driver/hash_size.h"
 #include "driver/session.h"
 #include "driver/text.h"
+#include "search/think.h"
 #include "search/tt.h"
 
 namespace {
 
-// The search is single-threaded.
-constexpr int ONLY_THREAD_COUNT = 1;
+constexpr int DEFAULT_THREADS = 1;
 
 bool set_hash(int megabytes) { return set_hash_megabytes(megabytes); }
 
-bool set_threads(int) { return true; }
+bool set_threads(int count)
+{
+    set_search_threads(count);
+    return true;
+}
 
 bool press_clear_hash(int)
 {
@@ -40,8 +44,9 @@ bool set_ponder(int on)
 const EngineOption ENGINE_OPTIONS[] = {
     {"Hash", OptionKind::SPIN, MIN_HASH_MB, MAX_HASH_MB, DEFAULT_HASH_MB, DEFAULT_HASH_MB, false, set_hash,
      nullptr},
-    {"Threads", OptionKind::SPIN, ONLY_THREAD_COUNT, ONLY_THREAD_COUNT, ONLY_THREAD_COUNT, ONLY_THREAD_COUNT,
-     false, set_threads, nullptr},
+    // Protocol 2 sets it with "cores".
+    {"Threads", OptionKind::SPIN, 1, MAX_SEARCH_THREADS, DEFAULT_THREADS, DEFAULT_THREADS, false, set_threads,
+     nullptr},
     {"Clear Hash", OptionKind::BUTTON, 0, 0, 0, 0, false, press_clear_hash, nullptr},
     {"Move Overhead", OptionKind::SPIN, 0, MAX_MOVE_OVERHEAD_MS, DEFAULT_MOVE_OVERHEAD_MS,
      UCI_MOVE_OVERHEAD_MS, true, set_move_overhead, current_move_overhead},

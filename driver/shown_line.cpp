@@ -21,17 +21,18 @@ constexpr int FIFTY_MOVE_PLIES = 100;
 // repeat.
 int occurrences_of_current_position()
 {
-    const int first = std::max(0, game_key_count - int(reversible_plies));
+    const int first = std::max(0, game_key_count - int(live_state.reversible_plies));
     int count = 1;
     for (int i = first; i < game_key_count; i++)
-        if (game_keys[i] == hash_key)
+        if (game_keys[i] == live_state.hash_key)
             count++;
     return count;
 }
 
 bool drawn_by_rule()
 {
-    return reversible_plies >= FIFTY_MOVE_PLIES || occurrences_of_current_position() >= DRAWING_REPETITIONS;
+    return live_state.reversible_plies >= FIFTY_MOVE_PLIES ||
+           occurrences_of_current_position() >= DRAWING_REPETITIONS;
 }
 
 }  // namespace
@@ -103,7 +104,7 @@ bool table_reply(const Move& move, Move& reply)
     Move played;
     bool found = false;
     if (play_listed_move(move.from, move.to, move.flags & PROMO_FLAGS, &played)) {
-        const SquarePair guess = hash_move(hash_slot(hash_key));
+        const SquarePair guess = hash_move(hash_slot(live_state.hash_key));
         found = !(guess.from == 0 && guess.to == 0) && play_listed_move(guess.from, guess.to, 0, &reply);
     }
     restore_position(live_position);

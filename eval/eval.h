@@ -12,4 +12,12 @@
 // A test seam: the mobility term of a bishop on sq, which evaluate sums
 // for every bishop.
 int bishop_mobility(int sq);
+// Every search thread evaluates with caches of its own. The first thread's
+// are static; another thread is given a block of them to use before it
+// evaluates, made (null when there is no memory for it) and deleted by the
+// one that starts the threads. What a block remembers stays right from one
+// search to the next.
+void* new_eval_caches();
+void delete_eval_caches(void* caches);
+void use_eval_caches(void* caches);
 int evaluate();

@@ -6,6 +6,8 @@
 
 #include "eval/eval.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int MOBILITY_PER_SQUARE = 3;
@@ -121,7 +123,7 @@ inline int free_diagonal_squares(int bit)
     const auto& runs = EMPTY_RUNS.seen[bit & 7];
     int seen = 0;
     for (int line = 0; line < 2; line++)
-        seen += runs[uint8_t(((occupied & DIAGONALS.squares[line][bit]) * FILES_OF_RANKS) >> 56) |
+        seen += runs[uint8_t(((live_state.occupied & DIAGONALS.squares[line][bit]) * FILES_OF_RANKS) >> 56) |
                      DIAGONALS.off_line[line][bit]];
     return seen;
 }
@@ -174,7 +176,7 @@ inline int32_t listed_pawns_structure(int color, const PawnFiles& own, const Paw
 {
     int32_t score = 0;
     int listed = 0;
-    for (int i = 0; i < piece_count[color] && listed < LISTED_PAWNS; i++) {
+    for (int i = 0; i < live_state.piece_count[color] && listed < LISTED_PAWNS; i++) {
         const int sq = piece_list[color][i];
         if (board[sq].kind != PAWN)
             continue;
@@ -225,7 +227,11 @@ struct PawnEntry {
 
 constexpr int PAWN_ENTRY_BITS = 14;
 
-PawnEntry pawn_entries[1u << PAWN_ENTRY_BITS];
+// The first thread's entries are static; every other search thread is given
+// entries of its own (use_eval_caches), so that a thread's stack keeps room
+// beside them.
+PawnEntry first_pawn_entries[1u << PAWN_ENTRY_BITS];
+thread_local PawnEntry* pawn_entries = first_pawn_entries;
 
 inline uint32_t pawn_entry_index(uint64_t white, uint64_t black)
 {
@@ -251,13 +257,15 @@ inline int32_t structure_of(const PawnEntry& entry)
 
 const PawnEntry& pawn_entry()
 {
-    PawnEntry& entry = pawn_entries[pawn_entry_index(pawn_files[WHITE], pawn_files[BLACK])];
-    if (entry.pawns[WHITE] == pawn_files[WHITE] && entry.pawns[BLACK] == pawn_files[BLACK])
+    PawnEntry& entry =
+        pawn_entries[pawn_entry_index(live_state.pawn_files[WHITE], live_state.pawn_files[BLACK])];
+    if (entry.pawns[WHITE] == live_state.pawn_files[WHITE] &&
+        entry.pawns[BLACK] == live_state.pawn_files[BLACK])
         return entry;
-    entry.pawns[WHITE] = pawn_files[WHITE];
-    entry.pawns[BLACK] = pawn_files[BLACK];
-    entry.count[WHITE] = uint8_t(pawn_count_of(pawn_files[WHITE]));
-    entry.count[BLACK] = uint8_t(pawn_count_of(pawn_files[BLACK]));
+    entry.pawns[WHITE] = live_state.pawn_files[WHITE];
+    entry.pawns[BLACK] = live_state.pawn_files[BLACK];
+    entry.count[WHITE] = uint8_t(pawn_count_of(live_state.pawn_files[WHITE]));
+    entry.count[BLACK] = uint8_t(pawn_count_of(live_state.pawn_files[BLACK]));
     entry.structure = every_pawn_listed(entry) ? structure_of(entry) : 0;
     return entry;
 }
@@ -269,7 +277,7 @@ inline int32_t bishop_terms()
 {
     int count[2] = {0, 0};
     int seen[2] = {0, 0};
-    for (uint64_t set = diagonal_sliders; set; set &= set - 1) {
+    for (uint64_t set = live_state.diagonal_sliders; set; set &= set - 1) {
         const int bit = __builtin_ctzll(set);
         const BoardCell cell = board[square_of_bit(bit)];
         if (cell.kind != BISHOP)
@@ -291,8 +299,8 @@ inline int shield_pawns(int first, uint8_t pawn_mask)
 // likes, which keeps the squares in front of it on the board.
 inline int32_t king_safety(bool endgame)
 {
-    int wk = king_square[WHITE];
-    int bk = king_square[BLACK];
+    int wk = live_state.king_square[WHITE];
+    int bk = live_state.king_square[BLACK];
     if (endgame)
         return king_end_table[wk] - king_end_table[bk];
     int32_t score = king_table[WHITE][wk] - king_table[BLACK][bk];
@@ -318,11 +326,28 @@ constexpr int REMEMBERED_SCORE_BITS = 17;
 constexpr uint32_t REMEMBERED_SCORES = 1u << REMEMBERED_SCORE_BITS;
 static_assert(REMEMBERED_SCORE_BITS >= SCORE_BITS, "the slot and the word cover the whole key");
 
-uint64_t remembered_scores[REMEMBERED_SCORES];
+uint64_t first_remembered_scores[REMEMBERED_SCORES];
+thread_local uint64_t* remembered_scores = first_remembered_scores;
 
 constexpr bool fits_score_part(int32_t score) { return score >= INT16_MIN && score <= INT16_MAX; }
 
 }  // namespace
+
+// A thread's caches are one block: its pawn entries, then its remembered
+// scores. Zeroed memory is an empty cache: no pawns at all, and no key
+// remembered.
+constexpr size_t PAWN_ENTRIES_SIZE = sizeof(PawnEntry) * 1u << PAWN_ENTRY_BITS;
+static_assert(PAWN_ENTRIES_SIZE % alignof(uint64_t) == 0, "the scores follow the entries aligned");
+
+void* new_eval_caches() { return std::calloc(1, PAWN_ENTRIES_SIZE + sizeof(uint64_t) * REMEMBERED_SCORES); }
+
+void delete_eval_caches(void* caches) { std::free(caches); }
+
+void use_eval_caches(void* caches)
+{
+    pawn_entries = static_cast<PawnEntry*>(caches);
+    remembered_scores = reinterpret_cast<uint64_t*>(static_cast<char*>(caches) + PAWN_ENTRIES_SIZE);
+}
 
 int bishop_mobility(int sq) { return MOBILITY_PER_SQUARE * free_diagonal_squares(bit_index(sq)); }
 
@@ -334,15 +359,16 @@ int32_t evaluate_in_full(bool& listed)
     const PawnEntry& pawns = pawn_entry();
     listed = every_pawn_listed(pawns);
     // The material kept by the moves already sums every piece.
-    const int32_t white_pieces = material[WHITE] - piece_value[PAWN] * pawns.count[WHITE];
-    const int32_t black_pieces = material[BLACK] - piece_value[PAWN] * pawns.count[BLACK];
+    const int32_t white_pieces = live_state.material[WHITE] - piece_value[PAWN] * pawns.count[WHITE];
+    const int32_t black_pieces = live_state.material[BLACK] - piece_value[PAWN] * pawns.count[BLACK];
 
-    if ((pawn_files[WHITE] | pawn_files[BLACK]) == 0 && white_pieces <= LONE_MINOR &&
+    if ((live_state.pawn_files[WHITE] | live_state.pawn_files[BLACK]) == 0 && white_pieces <= LONE_MINOR &&
         black_pieces <= LONE_MINOR)
         return 0;
     const bool endgame = white_pieces <= ENDGAME_MATERIAL && black_pieces <= ENDGAME_MATERIAL;
 
-    int32_t score = material[WHITE] - material[BLACK] + square_score[WHITE] - square_score[BLACK];
+    int32_t score = live_state.material[WHITE] - live_state.material[BLACK] + live_state.square_score[WHITE] -
+                    live_state.square_score[BLACK];
     score += bishop_terms();
     score += listed ? pawns.structure : structure_of(pawns);
     score += king_safety(endgame);
@@ -353,12 +379,12 @@ int32_t evaluate_in_full(bool& listed)
 
 int evaluate()
 {
-    uint64_t& slot = remembered_scores[uint32_t(hash_key) & (REMEMBERED_SCORES - 1)];
-    if (((slot ^ hash_key) & ~SCORE_PART) == 0)
+    uint64_t& slot = remembered_scores[uint32_t(live_state.hash_key) & (REMEMBERED_SCORES - 1)];
+    if (((slot ^ live_state.hash_key) & ~SCORE_PART) == 0)
         return int16_t(slot & SCORE_PART);
     bool listed;
     const int32_t score = evaluate_in_full(listed);
     if (listed && fits_score_part(score))
-        slot = (hash_key & ~SCORE_PART) | (uint64_t(score) & SCORE_PART);
+        slot = (live_state.hash_key & ~SCORE_PART) | (uint64_t(score) & SCORE_PART);
     return score;
 }

@@ -11,7 +11,7 @@ inline bool holds(int sq, int mask) { return on_board(sq) && board[sq].mask == m
 // only an attacker's piece is looked up on the board.
 template <int STEP> inline bool attacked_on_line(int sq, int bit, uint64_t attackers, int near, int far)
 {
-    const uint64_t pieces = occupied & LINE_RAYS.squares[line_index(STEP)][bit];
+    const uint64_t pieces = live_state.occupied & LINE_RAYS.squares[line_index(STEP)][bit];
     if (pieces == 0)
         return false;
     const int first = STEP > 0 ? __builtin_ctzll(pieces) : 63 - __builtin_clzll(pieces);
@@ -151,7 +151,7 @@ namespace {
 // Whether mover's move, already on the board, checks the other king.
 inline bool checks_after_move(Move move, int mover)
 {
-    const int king = king_square[mover ^ 1];
+    const int king = live_state.king_square[mover ^ 1];
     // Castling moves a second piece and en passant empties a second square:
     // both can open lines the two tests below do not look along.
     if (move.flags & (CASTLE_FLAGS | EN_PASSANT))
@@ -172,7 +172,7 @@ inline bool shielded_after_move(Move move, int side)
     // nothing.
     if (is_corner[move.from])
         return true;
-    const int king = king_square[side];
+    const int king = live_state.king_square[side];
     const int d = ray_dir[king][move.from];
     return d == 0 || !slider_behind(king, d, side ^ 1);
 }
@@ -186,16 +186,16 @@ MoveProbe probe_move(Move move)
     const int side = side_to_move;
     const BoardCell moved = board[move.from];
     const BoardCell taken = board[move.to];
-    const uint64_t occupied_before = occupied;
+    const uint64_t occupied_before = live_state.occupied;
     board[move.to] = moved;
     board[move.from] = EMPTY_CELL;
-    occupied = (occupied & ~square_bit(move.from)) | square_bit(move.to);
+    live_state.occupied = (live_state.occupied & ~square_bit(move.from)) | square_bit(move.to);
     MoveProbe probe = {shielded_after_move(move, side) != 0, false};
     if (probe.legal)
         probe.gives_check = checks_after_move(move, side) != 0;
     board[move.from] = moved;
     board[move.to] = taken;
-    occupied = occupied_before;
+    live_state.occupied = occupied_before;
     return probe;
 }
 
@@ -204,12 +204,12 @@ void reorder_as_if_taken_back(Move move)
     if (!(move.flags & CAPTURE))
         return;
     const int opp = side_to_move ^ 1;
-    const int last = piece_list[opp][piece_count[opp] - 1];
+    const int last = piece_list[opp][live_state.piece_count[opp] - 1];
     const uint8_t slot = board[move.to].slot;
     board[last].slot = slot;
     piece_list[opp][slot] = uint8_t(last);
-    board[move.to].slot = uint8_t(piece_count[opp] - 1);
-    piece_list[opp][piece_count[opp] - 1] = move.to;
+    board[move.to].slot = uint8_t(live_state.piece_count[opp] - 1);
+    piece_list[opp][live_state.piece_count[opp] - 1] = move.to;
 }
 
 namespace {
@@ -255,7 +255,7 @@ inline void find_step_checks(CheckFacts& check, int king, int piece, std::intege
 [[gnu::noinline]] CheckFacts find_checks()
 {
     const int opp = side_to_move ^ 1;
-    const int king = king_square[side_to_move];
+    const int king = live_state.king_square[side_to_move];
     CheckFacts check = {0, 0, 0};
     const int pawn = color_bit(opp) | MASK_PAWN;
     const int behind = opp == WHITE ? -16 : 16;
@@ -283,7 +283,7 @@ bool may_answer_check(Move move, const CheckFacts& check)
         return move.to == check.checker;
     if (check.step == 0)
         return false;
-    const int king = king_square[side_to_move];
+    const int king = live_state.king_square[side_to_move];
     return ray_dir[king][move.to] == check.step && ray_dir[move.to][check.checker] == check.step;
 }
 
@@ -293,6 +293,6 @@ bool king_safe_after_move(Move move, int side, bool in_check)
     // which empties a second square that may sit on another line to the king,
     // all need the whole attack test.
     if (in_check || board[move.to].kind == KING || (move.flags & EN_PASSANT))
-        return !is_attacked(side ^ 1, king_square[side]);
+        return !is_attacked(side ^ 1, live_state.king_square[side]);
     return shielded_after_move(move, side);
 }

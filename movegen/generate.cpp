@@ -95,7 +95,7 @@ inline void gen_slides(MoveWriter& out, int sq, int side, std::integer_sequence<
 // The first piece along each line, found and told apart by bits alone.
 template <int STEP> inline void gen_line_capture(MoveWriter& out, int sq, int bit, uint64_t enemies)
 {
-    const uint64_t pieces = occupied & LINE_RAYS.squares[line_index(STEP)][bit];
+    const uint64_t pieces = live_state.occupied & LINE_RAYS.squares[line_index(STEP)][bit];
     if (pieces == 0)
         return;
     const int first = STEP > 0 ? __builtin_ctzll(pieces) : 63 - __builtin_clzll(pieces);
@@ -175,15 +175,15 @@ template <int SIDE> [[gnu::noinline]] MoveWriter gen_piece_moves_near_end(MoveWr
 MoveWriter gen_castling(MoveWriter out, int side)
 {
     if (side == WHITE) {
-        if ((castle_rights & CASTLE_WK) && board[F1].kind == NONE && board[G1].kind == NONE)
+        if ((live_state.castle_rights & CASTLE_WK) && board[F1].kind == NONE && board[G1].kind == NONE)
             append<true>(out, E1, G1, CASTLE_WK);
-        if ((castle_rights & CASTLE_WQ) && board[B1].kind == NONE && board[C1].kind == NONE &&
+        if ((live_state.castle_rights & CASTLE_WQ) && board[B1].kind == NONE && board[C1].kind == NONE &&
             board[D1].kind == NONE)
             append<true>(out, E1, C1, CASTLE_WQ);
     } else {
-        if ((castle_rights & CASTLE_BK) && board[F8].kind == NONE && board[G8].kind == NONE)
+        if ((live_state.castle_rights & CASTLE_BK) && board[F8].kind == NONE && board[G8].kind == NONE)
             append<true>(out, E8, G8, CASTLE_BK);
-        if ((castle_rights & CASTLE_BQ) && board[B8].kind == NONE && board[C8].kind == NONE &&
+        if ((live_state.castle_rights & CASTLE_BQ) && board[B8].kind == NONE && board[C8].kind == NONE &&
             board[D8].kind == NONE)
             append<true>(out, E8, C8, CASTLE_BQ);
     }
@@ -192,12 +192,12 @@ MoveWriter gen_castling(MoveWriter out, int side)
 
 MoveWriter gen_en_passant(MoveWriter out, int side)
 {
-    if (!on_board(ep_square) || rank_of(ep_square) != ep_rank[side])
+    if (!on_board(live_state.ep_square) || rank_of(live_state.ep_square) != ep_rank[side])
         return out;
     for (int j = 0; j < 2; j++) {
-        int f = ep_square - pawn_steps[side][j];
+        int f = live_state.ep_square - pawn_steps[side][j];
         if (on_board(f) && board[f].kind == PAWN && board[f].color == side)
-            append<true>(out, f, ep_square, EN_PASSANT);
+            append<true>(out, f, live_state.ep_square, EN_PASSANT);
     }
     return out;
 }
@@ -214,7 +214,7 @@ template <int SIDE> int gen_moves_of(Move* list)
     MoveWriter out = {list, list + MOVE_LIST_SIZE};
     // Read once: the moves are stored as raw bytes, which the compiler
     // must assume could overwrite the count.
-    const int pieces = piece_count[side];
+    const int pieces = live_state.piece_count[side];
     for (int i = 0; i < pieces; i++) {
         const int sq = piece_list[side][i];
         if (out.end - out.next > MOST_MOVES_OF_ONE_PIECE)
@@ -222,9 +222,9 @@ template <int SIDE> int gen_moves_of(Move* list)
         else
             out = gen_piece_moves_near_end<SIDE>(out, sq);
     }
-    if (castle_rights & CASTLE_FLAGS)
+    if (live_state.castle_rights & CASTLE_FLAGS)
         out = gen_castling(out, side);
-    if (on_board(ep_square))
+    if (on_board(live_state.ep_square))
         out = gen_en_passant(out, side);
     return int(out.next - list);
 }
@@ -242,8 +242,8 @@ int gen_moves(Move* list)
 bool move_list_cannot_fill()
 {
     const int side = side_to_move;
-    const int pawns = __builtin_popcountll(pawn_files[side]);
-    const int others = piece_count[side] - 1 - pawns;
+    const int pawns = __builtin_popcountll(live_state.pawn_files[side]);
+    const int others = live_state.piece_count[side] - 1 - pawns;
     return 6 * pawns + MOST_MOVES_OF_ONE_PIECE * others + 8 + 2 + 2 <= MOVE_LIST_SIZE;
 }
 
@@ -254,7 +254,7 @@ template <int SIDE> int gen_moves_from_of(Move* list, int from)
     MoveWriter out = {list, list + MOVE_LIST_SIZE};
     if (board[from].mask & color_bit(SIDE))
         gen_piece_moves<false, SIDE>(out, from);
-    if (from == (SIDE == WHITE ? E1 : E8) && (castle_rights & CASTLE_FLAGS))
+    if (from == (SIDE == WHITE ? E1 : E8) && (live_state.castle_rights & CASTLE_FLAGS))
         out = gen_castling(out, SIDE);
     Move* const piece_end = out.next;
     out = gen_en_passant(out, SIDE);
@@ -297,7 +297,7 @@ template <int SIDE> int gen_captures_of(Move* list)
     constexpr int side = SIDE;
     MoveWriter out = {list, list + MOVE_LIST_SIZE};
     const uint64_t enemies = occupied_by(side ^ 1);
-    const int pieces = piece_count[side];
+    const int pieces = live_state.piece_count[side];
     for (int i = 0; i < pieces; i++) {
         const int sq = piece_list[side][i];
         const int bit = bit_index(sq);
@@ -332,7 +332,7 @@ template <int SIDE> int gen_captures_of(Move* list)
             break;
         }
     }
-    if (on_board(ep_square))
+    if (on_board(live_state.ep_square))
         out = gen_en_passant(out, side);
     return int(out.next - list);
 }

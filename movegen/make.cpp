@@ -29,15 +29,15 @@ inline void shift_cell(int side, int from, int to)
 inline void move_cell(int side, int from, int to)
 {
     shift_cell(side, from, to);
-    occupied = (occupied & ~square_bit(from)) | square_bit(to);
-    white_occupied ^= (square_bit(from) | square_bit(to)) & WHITE_BITS[side];
+    live_state.occupied = (live_state.occupied & ~square_bit(from)) | square_bit(to);
+    live_state.white_occupied ^= (square_bit(from) | square_bit(to)) & WHITE_BITS[side];
 }
 
 // The list's last entry fills the hole, so removal takes constant time.
 inline void remove_from_list(int color, int sq)
 {
-    piece_count[color]--;
-    const int last = piece_list[color][piece_count[color]];
+    live_state.piece_count[color]--;
+    const int last = piece_list[color][live_state.piece_count[color]];
     board[last].slot = board[sq].slot;
     piece_list[color][board[sq].slot] = uint8_t(last);
 }
@@ -49,8 +49,9 @@ enum Keeping : bool { BOARD_ONLY = false, EVERYTHING = true };
 template <Keeping KEEP> inline void move_rook(int side, const Castling& c)
 {
     if (KEEP) {
-        hash_key ^= zobrist_piece[side][ROOK][c.rook_from] ^ zobrist_piece[side][ROOK][c.rook_to];
-        square_score[side] += square_value[side][ROOK][c.rook_to] - square_value[side][ROOK][c.rook_from];
+        live_state.hash_key ^= zobrist_piece[side][ROOK][c.rook_from] ^ zobrist_piece[side][ROOK][c.rook_to];
+        live_state.square_score[side] +=
+            square_value[side][ROOK][c.rook_to] - square_value[side][ROOK][c.rook_from];
     }
     move_cell(side, c.rook_from, c.rook_to);
 }
@@ -58,15 +59,15 @@ template <Keeping KEEP> inline void move_rook(int side, const Castling& c)
 inline void update_counter_and_king(int side, int kind, int to, int flags)
 {
     if (kind == PAWN) {
-        reversible_plies = 0;
+        live_state.reversible_plies = 0;
         return;
     }
     if (flags & CAPTURE)
-        reversible_plies = 0;
+        live_state.reversible_plies = 0;
     else
-        reversible_plies++;
+        live_state.reversible_plies++;
     if (kind == KING)
-        king_square[side] = uint8_t(to);
+        live_state.king_square[side] = uint8_t(to);
 }
 
 // Out of line: en passant is rare.
@@ -76,13 +77,13 @@ template <Keeping KEEP> [[gnu::noinline]] void take_en_passant(int side, int to)
     const int cap = to - pawn_steps[side][2];
     remove_from_list(opp, cap);
     board[cap] = EMPTY_CELL;
-    occupied &= ~square_bit(cap);
-    white_occupied &= ~(square_bit(cap) & WHITE_BITS[opp]);
+    live_state.occupied &= ~square_bit(cap);
+    live_state.white_occupied &= ~(square_bit(cap) & WHITE_BITS[opp]);
     if (KEEP) {
-        material[opp] -= piece_value[PAWN];
-        hash_key ^= zobrist_piece[opp][PAWN][cap];
-        square_score[opp] -= square_value[opp][PAWN][cap];
-        pawn_files[opp] ^= file_rank_bit(cap);
+        live_state.material[opp] -= piece_value[PAWN];
+        live_state.hash_key ^= zobrist_piece[opp][PAWN][cap];
+        live_state.square_score[opp] -= square_value[opp][PAWN][cap];
+        live_state.pawn_files[opp] ^= file_rank_bit(cap);
     }
 }
 
@@ -95,13 +96,13 @@ template <Keeping KEEP> inline void remove_taken_piece(int side, int to, int fla
         const int kind = board[to].kind;
         state_stack[ply].captured = uint8_t(kind | board[to].color << 3);
         remove_from_list(opp, to);
-        white_occupied &= ~(square_bit(to) & WHITE_BITS[opp]);
+        live_state.white_occupied &= ~(square_bit(to) & WHITE_BITS[opp]);
         if (KEEP) {
-            hash_key ^= zobrist_piece[opp][kind][to];
-            material[opp] -= piece_value[kind];
-            square_score[opp] -= square_value[opp][kind][to];
+            live_state.hash_key ^= zobrist_piece[opp][kind][to];
+            live_state.material[opp] -= piece_value[kind];
+            live_state.square_score[opp] -= square_value[opp][kind][to];
             // Only a pawn has a bit there to clear.
-            pawn_files[opp] &= ~file_rank_bit(to);
+            live_state.pawn_files[opp] &= ~file_rank_bit(to);
         }
     }
 }
@@ -110,11 +111,12 @@ template <Keeping KEEP> inline void remove_taken_piece(int side, int to, int fla
 // has been taken off them already, but for its bishop or queen bit.
 inline void move_piece_terms(int side, int kind, int from, int to)
 {
-    square_score[side] += square_value[side][kind][to] - square_value[side][kind][from];
+    live_state.square_score[side] += square_value[side][kind][to] - square_value[side][kind][from];
     if (kind == PAWN)
-        pawn_files[side] ^= file_rank_bit(from) | file_rank_bit(to);
+        live_state.pawn_files[side] ^= file_rank_bit(from) | file_rank_bit(to);
     const uint64_t diagonal = (board[from].mask & (MASK_BISHOP | MASK_QUEEN)) ? square_bit(to) : 0;
-    diagonal_sliders = (diagonal_sliders & ~(square_bit(from) | square_bit(to))) | diagonal;
+    live_state.diagonal_sliders =
+        (live_state.diagonal_sliders & ~(square_bit(from) | square_bit(to))) | diagonal;
 }
 
 // Every promotion that is not to a queen makes a knight: the generators list
@@ -127,34 +129,34 @@ template <Keeping KEEP> [[gnu::noinline]] void promote(int side, int to, int fla
     board[to].mask ^= uint8_t(kind == QUEEN ? 0x21 : 0x03);
     if (!KEEP)
         return;
-    hash_key ^= zobrist_piece[side][PAWN][to] ^ zobrist_piece[side][kind][to];
-    material[side] += piece_value[kind] - piece_value[PAWN];
-    square_score[side] += square_value[side][kind][to] - square_value[side][PAWN][to];
-    pawn_files[side] ^= file_rank_bit(to);
+    live_state.hash_key ^= zobrist_piece[side][PAWN][to] ^ zobrist_piece[side][kind][to];
+    live_state.material[side] += piece_value[kind] - piece_value[PAWN];
+    live_state.square_score[side] += square_value[side][kind][to] - square_value[side][PAWN][to];
+    live_state.pawn_files[side] ^= file_rank_bit(to);
     if (kind == QUEEN)
-        diagonal_sliders |= square_bit(to);
+        live_state.diagonal_sliders |= square_bit(to);
 }
 
 template <Keeping KEEP> inline void update_castle_rights(int from, int to)
 {
-    if (!(castle_rights & CASTLE_FLAGS))
+    if (!(live_state.castle_rights & CASTLE_FLAGS))
         return;
-    const int old = castle_rights;
-    castle_rights = uint8_t(old & castle_mask[from] & castle_mask[to]);
+    const int old = live_state.castle_rights;
+    live_state.castle_rights = uint8_t(old & castle_mask[from] & castle_mask[to]);
     if (KEEP)
-        hash_key ^= zobrist_castle[castle_rights] ^ zobrist_castle[old];
+        live_state.hash_key ^= zobrist_castle[live_state.castle_rights] ^ zobrist_castle[old];
 }
 
 template <Keeping KEEP> inline void update_ep_square(int side, int to, int flags)
 {
-    const int old = ep_square;
+    const int old = live_state.ep_square;
     const int now = (flags & DOUBLE_PUSH) ? to - pawn_steps[side][2] : NO_SQUARE;
     // Most moves find no square and leave none: the key is then unchanged.
     if (now == old)
         return;
-    ep_square = uint8_t(now);
+    live_state.ep_square = uint8_t(now);
     if (KEEP)
-        hash_key ^= zobrist_ep[old] ^ zobrist_ep[now];
+        live_state.hash_key ^= zobrist_ep[old] ^ zobrist_ep[now];
 }
 
 // The unmake counts the list back down whether or not a key went in.
@@ -162,14 +164,14 @@ template <Keeping KEEP> inline void push_game_key()
 {
     game_key_count++;
     if (KEEP)
-        game_keys[game_key_count] = hash_key;
+        game_keys[game_key_count] = live_state.hash_key;
     ply++;
 }
 
 inline void put_back_taken_piece(int side, int to, int flags)
 {
     const int opp = side ^ 1;
-    const uint8_t slot = uint8_t(piece_count[opp] - 1);
+    const uint8_t slot = uint8_t(live_state.piece_count[opp] - 1);
     if (flags & EN_PASSANT) {
         const int cap = to - pawn_steps[side][2];
         piece_list[opp][slot] = uint8_t(cap);
@@ -191,12 +193,12 @@ inline void put_back_taken_piece(int side, int to, int flags)
 [[gnu::noinline]] bool attacked_once_vacated(int by_color, int sq, int vacated)
 {
     const uint8_t mask = board[vacated].mask;
-    const uint64_t occupied_before = occupied;
+    const uint64_t occupied_before = live_state.occupied;
     board[vacated].mask = 0;
-    occupied &= ~square_bit(vacated);
+    live_state.occupied &= ~square_bit(vacated);
     const int attacked = is_attacked(by_color, sq);
     board[vacated].mask = mask;
-    occupied = occupied_before;
+    live_state.occupied = occupied_before;
     return attacked;
 }
 
@@ -296,7 +298,7 @@ template <Keeping KEEP> inline bool play_move(Move move, bool in_check)
     update_counter_and_king(side, kind, to, flags);
     remove_taken_piece<KEEP>(side, to, flags);
     if (KEEP) {
-        hash_key ^= zobrist_piece[side][kind][from] ^ zobrist_side ^ zobrist_piece[side][kind][to];
+        live_state.hash_key ^= zobrist_piece[side][kind][from] ^ zobrist_side ^ zobrist_piece[side][kind][to];
         move_piece_terms(side, kind, from, to);
     }
     move_cell(side, from, to);
@@ -335,9 +337,9 @@ void make_null_move()
 {
     side_to_move ^= 1;
     state_stack[ply] = live_state;
-    reversible_plies = 0;
-    hash_key ^= zobrist_ep[ep_square] ^ zobrist_ep[NO_SQUARE] ^ zobrist_side;
-    ep_square = NO_SQUARE;
+    live_state.reversible_plies = 0;
+    live_state.hash_key ^= zobrist_ep[live_state.ep_square] ^ zobrist_ep[NO_SQUARE] ^ zobrist_side;
+    live_state.ep_square = NO_SQUARE;
     push_game_key<EVERYTHING>();
 }
 
@@ -355,7 +357,7 @@ void rewrite_promoted_queen(int to, int kind)
     BoardCell& cell = board[to];
     cell.kind = uint8_t(kind);
     cell.mask ^= uint8_t(MASK_QUEEN | (kind == ROOK ? MASK_ROOK : MASK_BISHOP));
-    material[mover] -= piece_value[QUEEN] - piece_value[kind];
-    hash_key ^= zobrist_piece[mover][kind][to] ^ zobrist_piece[mover][QUEEN][to];
-    game_keys[game_key_count] = hash_key;
+    live_state.material[mover] -= piece_value[QUEEN] - piece_value[kind];
+    live_state.hash_key ^= zobrist_piece[mover][kind][to] ^ zobrist_piece[mover][QUEEN][to];
+    game_keys[game_key_count] = live_state.hash_key;
 }

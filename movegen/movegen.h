@@ -179,7 +179,7 @@ CheckFacts find_checks();
 // reorder_as_if_taken_back.
 bool may_answer_check(Move move, const CheckFacts& check);
 
-inline bool side_in_check(int side) { return is_attacked(side ^ 1, king_square[side]); }
+inline bool side_in_check(int side) { return is_attacked(side ^ 1, live_state.king_square[side]); }
 
 // The en-passant square is none, or one that the pawn in front of it can
 // have stepped past on its double step just now.

@@ -10,7 +10,7 @@ bool piece_on(int sq, int kind, int color) { return board[sq].kind == kind && bo
 int count_kings(int color)
 {
     int kings = 0;
-    for (int i = 0; i < piece_count[color]; i++)
+    for (int i = 0; i < live_state.piece_count[color]; i++)
         kings += board[piece_list[color][i]].kind == KING;
     return kings;
 }
@@ -34,7 +34,7 @@ constexpr CastlingHome CASTLING_HOMES[4] = {
 bool castling_rights_fit()
 {
     for (const CastlingHome& h : CASTLING_HOMES) {
-        if ((castle_rights & h.right) &&
+        if ((live_state.castle_rights & h.right) &&
             !(piece_on(h.king, KING, h.color) && piece_on(h.rook, ROOK, h.color)))
             return false;
     }
@@ -48,13 +48,13 @@ bool castling_rights_fit()
 // that is not empty now.
 bool ep_square_fits()
 {
-    if (ep_square == NO_SQUARE)
+    if (live_state.ep_square == NO_SQUARE)
         return true;
     const int forward = pawn_steps[side_to_move ^ 1][2];
-    const int pushed_pawn = ep_square + forward;
-    const int step_start = ep_square - forward;
-    return on_board(ep_square) && rank_of(ep_square) == ep_rank[side_to_move] &&
-           board[ep_square].kind == NONE && board[step_start].kind == NONE &&
+    const int pushed_pawn = live_state.ep_square + forward;
+    const int step_start = live_state.ep_square - forward;
+    return on_board(live_state.ep_square) && rank_of(live_state.ep_square) == ep_rank[side_to_move] &&
+           board[live_state.ep_square].kind == NONE && board[step_start].kind == NONE &&
            piece_on(pushed_pawn, PAWN, side_to_move ^ 1);
 }
 

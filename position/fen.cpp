@@ -43,7 +43,7 @@ void place_piece(int index, const PieceLetter& p)
     int sq = fen_square_of(index);
     board[sq] = BoardCell{p.kind, p.color, piece_mask(p.kind, p.color), EMPTY_CELL.slot};
     if (p.kind == KING)
-        king_square[p.color] = uint8_t(sq);
+        live_state.king_square[p.color] = uint8_t(sq);
 }
 
 // Returns the index of the blank that ends the placement (or of the end of
@@ -84,10 +84,10 @@ int read_castling(const char* text, int i)
 {
     for (; text[i] != ' ' && text[i] != '\0'; i++) {
         switch (text[i]) {
-        case 'K': castle_rights |= WHITE_KINGSIDE; break;
-        case 'Q': castle_rights |= WHITE_QUEENSIDE; break;
-        case 'k': castle_rights |= BLACK_KINGSIDE; break;
-        case 'q': castle_rights |= BLACK_QUEENSIDE; break;
+        case 'K': live_state.castle_rights |= WHITE_KINGSIDE; break;
+        case 'Q': live_state.castle_rights |= WHITE_QUEENSIDE; break;
+        case 'k': live_state.castle_rights |= BLACK_KINGSIDE; break;
+        case 'q': live_state.castle_rights |= BLACK_QUEENSIDE; break;
         case '-': break;
         default: complain(FEN_BAD_CASTLING); break;
         }
@@ -104,7 +104,7 @@ void read_ep_square(const char* text)
         complain(FEN_BAD_EP_SQUARE);
         sq = NO_SQUARE;  // an off-board value would index past the ep keys
     }
-    ep_square = sq;
+    live_state.ep_square = sq;
 }
 
 // Rebuilds the piece lists, counts, material, key and the evaluation's terms
@@ -112,34 +112,34 @@ void read_ep_square(const char* text)
 void rebuild_from_board()
 {
     engine_side = NO_SIDE;
-    reversible_plies = 0;
+    live_state.reversible_plies = 0;
     ply = 0;
     game_key_count = 0;
-    piece_count[WHITE] = piece_count[BLACK] = 0;
-    material[WHITE] = material[BLACK] = 0;
-    hash_key = 0;
-    occupied = 0;
-    white_occupied = 0;
+    live_state.piece_count[WHITE] = live_state.piece_count[BLACK] = 0;
+    live_state.material[WHITE] = live_state.material[BLACK] = 0;
+    live_state.hash_key = 0;
+    live_state.occupied = 0;
+    live_state.white_occupied = 0;
     for (int sq = 0; sq < 120; sq++) {
         BoardCell& cell = board[sq];
         if (cell.color == EMPTY)
             continue;
         // The piece list holds sixteen; a further piece is not placed.
-        if (piece_count[cell.color] == PIECE_LIST_SIZE) {
+        if (live_state.piece_count[cell.color] == PIECE_LIST_SIZE) {
             cell = EMPTY_CELL;
             continue;
         }
-        cell.slot = piece_count[cell.color]++;
-        occupied |= square_bit(sq);
-        white_occupied |= square_bit(sq) & WHITE_BITS[cell.color];
+        cell.slot = live_state.piece_count[cell.color]++;
+        live_state.occupied |= square_bit(sq);
+        live_state.white_occupied |= square_bit(sq) & WHITE_BITS[cell.color];
         piece_list[cell.color][cell.slot] = uint8_t(sq);
-        material[cell.color] += piece_value[cell.kind];
-        hash_key ^= zobrist_piece[cell.color][cell.kind][sq];
+        live_state.material[cell.color] += piece_value[cell.kind];
+        live_state.hash_key ^= zobrist_piece[cell.color][cell.kind][sq];
     }
     if (side_to_move == BLACK)
-        hash_key ^= zobrist_side;
-    hash_key ^= zobrist_ep[ep_square] ^ zobrist_castle[castle_rights];
-    game_keys[0] = hash_key;
+        live_state.hash_key ^= zobrist_side;
+    live_state.hash_key ^= zobrist_ep[live_state.ep_square] ^ zobrist_castle[live_state.castle_rights];
+    game_keys[0] = live_state.hash_key;
     set_piece_terms(compute_piece_terms());
 }
 
@@ -151,8 +151,8 @@ int set_fen(const char* text, FenComplaintSink sink)
     complaint_count = 0;
     for (BoardCell& cell : board)
         cell = EMPTY_CELL;
-    castle_rights = 0;
-    ep_square = NO_SQUARE;
+    live_state.castle_rights = 0;
+    live_state.ep_square = NO_SQUARE;
 
     int blank = read_placement(text);
     // A text that ends before a field leaves that field as the reset made it.

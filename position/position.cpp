@@ -5,16 +5,16 @@
 #include <cstring>
 
 BoardCell EMPTY_CELL;
-BoardCell board[120];
-uint8_t piece_list[2][PIECE_LIST_SIZE];
-int side_to_move;
-int ply;
+thread_local BoardCell board[120];
+thread_local uint8_t piece_list[2][PIECE_LIST_SIZE];
+thread_local int side_to_move;
+thread_local int ply;
 // A record a cache line, each copy of one whole.
-alignas(64) StateSnapshot live_state;
-alignas(64) StateSnapshot state_stack[MAX_PLY];
-uint64_t game_keys[GAME_KEYS_SIZE];
-int game_key_count;
-int engine_side;
+alignas(64) thread_local StateSnapshot live_state;
+alignas(64) thread_local StateSnapshot state_stack[MAX_PLY];
+thread_local uint64_t game_keys[GAME_KEYS_SIZE];
+thread_local int game_key_count;
+thread_local int engine_side;
 
 uint64_t compute_hash_key()
 {
@@ -25,7 +25,7 @@ uint64_t compute_hash_key()
     }
     if (side_to_move == BLACK)
         key ^= zobrist_side;
-    return key ^ zobrist_ep[ep_square] ^ zobrist_castle[castle_rights];
+    return key ^ zobrist_ep[live_state.ep_square] ^ zobrist_castle[live_state.castle_rights];
 }
 
 PieceTerms compute_piece_terms()
@@ -46,17 +46,18 @@ PieceTerms compute_piece_terms()
 
 PieceTerms live_piece_terms()
 {
-    return PieceTerms{
-        {square_score[WHITE], square_score[BLACK]}, {pawn_files[WHITE], pawn_files[BLACK]}, diagonal_sliders};
+    return PieceTerms{{live_state.square_score[WHITE], live_state.square_score[BLACK]},
+                      {live_state.pawn_files[WHITE], live_state.pawn_files[BLACK]},
+                      live_state.diagonal_sliders};
 }
 
 void set_piece_terms(const PieceTerms& terms)
 {
     for (int color = 0; color < 2; color++) {
-        square_score[color] = int16_t(terms.square_score[color]);
-        pawn_files[color] = terms.pawn_files[color];
+        live_state.square_score[color] = int16_t(terms.square_score[color]);
+        live_state.pawn_files[color] = terms.pawn_files[color];
     }
-    diagonal_sliders = terms.diagonal_sliders;
+    live_state.diagonal_sliders = terms.diagonal_sliders;
 }
 
 // Keys kept at the front: one more than the farthest a repetition scan can

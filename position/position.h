@@ -97,41 +97,25 @@ struct StateSnapshot {
 static_assert(sizeof(StateSnapshot) == 64, "one 64-byte record per ply, without padding");
 
 extern BoardCell EMPTY_CELL;
-extern BoardCell board[120];
-extern uint8_t piece_list[2][PIECE_LIST_SIZE];
-extern int side_to_move;
-extern int ply;
-extern StateSnapshot live_state;
-extern StateSnapshot state_stack[MAX_PLY];
-extern uint64_t game_keys[GAME_KEYS_SIZE];
-extern int game_key_count;
+// Each search thread works on a position of its own.
+extern thread_local BoardCell board[120];
+extern thread_local uint8_t piece_list[2][PIECE_LIST_SIZE];
+extern thread_local int side_to_move;
+extern thread_local int ply;
+extern thread_local StateSnapshot live_state;
+extern thread_local StateSnapshot state_stack[MAX_PLY];
+extern thread_local uint64_t game_keys[GAME_KEYS_SIZE];
+extern thread_local int game_key_count;
 
 // The side the engine plays: 0 white, 1 black, or NO_SIDE. A freshly set-up
 // position has no engine side until the driver gives it one.
 constexpr int NO_SIDE = 3;
-extern int engine_side;
+extern thread_local int engine_side;
 
-// The live irreversible fields under their own names.
-inline uint8_t& ep_square = live_state.ep_square;
-inline uint8_t& castle_rights = live_state.castle_rights;
-inline uint8_t& reversible_plies = live_state.reversible_plies;
-inline uint8_t (&piece_count)[2] = live_state.piece_count;
-inline uint8_t (&king_square)[2] = live_state.king_square;
-inline int16_t (&material)[2] = live_state.material;
-inline uint64_t& hash_key = live_state.hash_key;
-inline int16_t (&square_score)[2] = live_state.square_score;
-inline uint64_t (&pawn_files)[2] = live_state.pawn_files;
-inline uint64_t& diagonal_sliders = live_state.diagonal_sliders;
-// The occupied squares as 64 bits, a1 bit 0 to h8 bit 63, kept beside the
-// board by set_fen and the moves: the first piece along a line is then one
-// bit scan away instead of a walk.
-inline uint64_t& occupied = live_state.occupied;
-// The squares White's pieces stand on; Black's are the other occupied ones.
-inline uint64_t& white_occupied = live_state.white_occupied;
 // A colour's pieces, from the two sets above.
 inline uint64_t occupied_by(int color)
 {
-    return color == WHITE ? white_occupied : occupied & ~white_occupied;
+    return color == WHITE ? live_state.white_occupied : live_state.occupied & ~live_state.white_occupied;
 }
 // All bits for White, none for Black: what of a square's bit White's set
 // takes.
@@ -284,7 +268,7 @@ constexpr int line_index(int step) { return LINE_INDEX.by_step[step + 17]; }
 // meets the lowest bit of the line's pieces first, a step down the highest.
 inline int first_piece_on_line(int sq, int step)
 {
-    const uint64_t pieces = occupied & LINE_RAYS.squares[line_index(step)][bit_index(sq)];
+    const uint64_t pieces = live_state.occupied & LINE_RAYS.squares[line_index(step)][bit_index(sq)];
     if (pieces == 0)
         return -1;
     return square_of_bit(step > 0 ? __builtin_ctzll(pieces) : 63 - __builtin_clzll(pieces));

@@ -2,13 +2,14 @@
 // and least valuable attacker, queen promotions, the two killers of the ply,
 // knight promotions, and the quiet moves by how often they cut off before.
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "search/search.h"
 
-Move killer1[MAX_PLY];
-Move killer2[MAX_PLY];
-int16_t history[120][120];
+thread_local Move killer1[MAX_PLY];
+thread_local Move killer2[MAX_PLY];
+thread_local int16_t history[120][120];
 
 constexpr int16_t HASH_MOVE_ORDER = 12000;
 constexpr int16_t QUEEN_PROMOTION_ORDER = 1200;
@@ -171,12 +172,18 @@ struct HistorySave {
     int32_t previous;  // the pair's saved_at before this save
 };
 
-HistorySave history_saves[MAX_PLY * PAIRS_A_WATCH_CAN_SAVE];
-int history_save_count;
+constexpr int MOST_SAVES = MAX_PLY * PAIRS_A_WATCH_CAN_SAVE;
+
+// The first thread's saves are static; another search thread is given its
+// own (use_history_saves): few of them are ever used, and untouched memory
+// from the system costs nothing.
+HistorySave first_history_saves[MOST_SAVES];
+thread_local HistorySave* history_saves = first_history_saves;
+thread_local int history_save_count;
 // 1 + the place of the pair's latest save, 0 for none.
-int32_t saved_at[SQUARE_PAIRS];
-int watch_starts[MAX_PLY];
-int open_watches;
+thread_local int32_t saved_at[SQUARE_PAIRS];
+thread_local int watch_starts[MAX_PLY];
+thread_local int open_watches;
 
 void save_before_change(int pair, int32_t count)
 {
@@ -188,6 +195,12 @@ void save_before_change(int pair, int32_t count)
 }
 
 }  // namespace
+
+void* new_history_saves() { return std::calloc(MOST_SAVES, sizeof(HistorySave)); }
+
+void delete_history_saves(void* saves) { std::free(saves); }
+
+void use_history_saves(void* saves) { history_saves = static_cast<HistorySave*>(saves); }
 
 void begin_history_watch()
 {

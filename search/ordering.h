@@ -7,11 +7,11 @@
 
 #include "movegen/movegen.h"
 
-extern Move killer1[MAX_PLY];
-extern Move killer2[MAX_PLY];
+extern thread_local Move killer1[MAX_PLY];
+extern thread_local Move killer2[MAX_PLY];
 // Counts of cutoffs by square pair, in 16 bits: the ordering reads no more
 // than HISTORY_CAP of them, and the table fits the first-level cache.
-extern int16_t history[120][120];
+extern thread_local int16_t history[120][120];
 
 inline constexpr int32_t victim_value[7] = {0, 1000, 2000, 6000, 3000, 4000, 5000};
 inline constexpr int32_t attacker_rank[7] = {0, 1, 2, 6, 3, 4, 5};
@@ -45,6 +45,13 @@ void begin_history_watch();
 void swap_watched_history();
 void end_history_watch();
 void reset_history_watch();
+// The watches' store of a search thread other than the first, made (null
+// when there is no memory for it) and deleted by the one that starts the
+// threads, and given to the thread before it searches. A watch reads only
+// the saves it made, so a store may serve one search after another.
+void* new_history_saves();
+void delete_history_saves(void* saves);
+void use_history_saves(void* saves);
 
 // The low half of a key holds 0xFFFF less the move's place, so that among
 // equal scores the move listed first has the larger key.

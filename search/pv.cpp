@@ -2,11 +2,11 @@
 // the counters of the current search.
 #include "search/search.h"
 
-Move pv_table[MAX_PLY][MAX_PLY];
-int pv_length;
-int iteration_depth;
-uint64_t node_count;
-int cut_count;
+thread_local Move pv_table[MAX_PLY][MAX_PLY];
+thread_local int pv_length;
+thread_local int iteration_depth;
+thread_local uint64_t node_count;
+thread_local int cut_count;
 
 // The row below is not cleared between nodes: when its line ended early the
 // copy carries whatever earlier nodes left there. The report line prints no

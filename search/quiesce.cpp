@@ -8,8 +8,9 @@
 // the full evaluation is taken there.
 int16_t lazy_eval(int16_t alpha, int16_t beta)
 {
-    int16_t diff = int16_t(material[side_to_move] - material[side_to_move ^ 1]);
-    bool both_have_material = material[WHITE] > LAZY_MATERIAL && material[BLACK] > LAZY_MATERIAL;
+    int16_t diff = int16_t(live_state.material[side_to_move] - live_state.material[side_to_move ^ 1]);
+    bool both_have_material =
+        live_state.material[WHITE] > LAZY_MATERIAL && live_state.material[BLACK] > LAZY_MATERIAL;
     if (both_have_material && (diff + LAZY_MARGIN < alpha || diff - LAZY_MARGIN > beta))
         return diff;
     return int16_t(evaluate());

@@ -4,19 +4,20 @@
 
 #include "search/clock.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 std::atomic<bool> stop_requested;
-double move_time_ms;
-int search_start_ms;
+thread_local double move_time_ms;
+thread_local int search_start_ms;
 
-SearchLimits active_limits;
+thread_local SearchLimits active_limits;
 
 namespace {
 
-SearchListener active_listener;
+thread_local SearchListener active_listener;
 // Where the root's move loop stands, for the listener's progress reports.
-int root_moves_left;
-int root_move_count;
+thread_local int root_moves_left;
+thread_local int root_move_count;
 
 // Limits handed over from another thread, and whether some wait to be
 // taken: the poll looks at the flag alone.
@@ -49,19 +50,24 @@ void clear_handed_over_limits() { hand_over_waiting.store(false, std::memory_ord
 
 int search_elapsed_ms() { return int32_t(uint32_t(now_ms()) - uint32_t(search_start_ms)); }
 
+// Every node the search has counted, the helpers' with the first thread's.
+static uint64_t searched_nodes() { return node_count + helper_nodes(); }
+
 bool out_of_time()
 {
+    if (is_helper_thread())
+        return helper_must_stop();
     // A wrapping difference stays right when the clock passes 2^31.
     const int32_t elapsed = search_elapsed_ms();
     if (hand_over_waiting.load(std::memory_order_relaxed))
         take_handed_over_limits(elapsed);
     if (active_listener.polled)
         active_listener.polled(
-            SearchProgress{iteration_depth, elapsed, node_count, root_moves_left, root_move_count});
+            SearchProgress{iteration_depth, elapsed, searched_nodes(), root_moves_left, root_move_count});
     const bool guaranteed = iteration_depth >= 1 && iteration_depth <= active_limits.guaranteed_depth;
     const bool budget_spent = elapsed - budget_start_ms > move_time_ms;
     const bool told_to_stop = stop_requested.load(std::memory_order_relaxed);
-    return node_count >= active_limits.nodes || (!guaranteed && (budget_spent || told_to_stop));
+    return searched_nodes() >= active_limits.nodes || (!guaranteed && (budget_spent || told_to_stop));
 }
 
 // The clock is read only every 1024 nodes: reading it costs more than a node.
@@ -70,16 +76,17 @@ constexpr uint64_t POLL_MASK = 1023;
 bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(); }
 
 // The clock is read for every report, listened to or not, so that a clock
-// that steps with each reading stands at the same time in every run.
+// that steps with each reading stands at the same time in every run. A
+// helper neither reads the clock nor reports.
 static void report_improvement(int16_t score)
 {
-    const uint64_t nodes = node_count;
+    if (is_helper_thread())
+        return;
+    const uint64_t nodes = searched_nodes();
     const int elapsed = search_elapsed_ms();
     if (active_listener.improved)
         active_listener.improved(RootReport{iteration_depth, score, elapsed, nodes, pv_table[0], pv_length});
 }
-
-constexpr int16_t ROOT_WINDOW = 10000;
 
 // Searches one root move that has been made: the first with the full
 // window, the rest on a null window first.
@@ -100,7 +107,7 @@ static int16_t search_root_move(int depth, int16_t alpha, int16_t beta, bool fir
 int16_t search_root(int depth, int16_t alpha, int16_t beta)
 {
     bool in_check = side_in_check(side_to_move);
-    uint32_t slot = hash_slot(hash_key);
+    uint32_t slot = hash_slot(live_state.hash_key);
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
     SquarePair hashed = hash_move(slot);
@@ -188,6 +195,7 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     budget_start_ms = 0;
     clear_search_tables();
     search_start_ms = now_ms();
+    start_helpers();
 
     Move best = {0, 0, 0, 0};
     for (int depth = 1;; depth++) {
@@ -212,6 +220,8 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
         if (depth >= active_limits.depth)
             break;
     }
+    // No helper may touch the table or the output once the move is out.
+    node_count += stop_helpers();
     if (listener.finished)
         listener.finished(cut_count);
     return ThinkResult{best, node_count, cut_count};

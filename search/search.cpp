@@ -25,11 +25,11 @@ constexpr int NEAREST_REPETITION = 4;
 // side that could repeat can keep repeating, so the line is a draw.
 static bool repeats_earlier_position()
 {
-    int first = int16_t(game_key_count - reversible_plies);
+    int first = int16_t(game_key_count - live_state.reversible_plies);
     if (first < 0)
         first = 0;
     for (int i = game_key_count - NEAREST_REPETITION; i >= first; i -= 2) {
-        if (game_keys[i] == hash_key)
+        if (game_keys[i] == live_state.hash_key)
             return true;
     }
     return false;
@@ -147,7 +147,7 @@ static int16_t search_moves(int depth, int16_t alpha, int16_t beta, bool in_chec
         return 0;
     if (ply > MAX_PLY - 1)
         return int16_t(evaluate());
-    if (reversible_plies > 99)
+    if (live_state.reversible_plies > 99)
         return 0;
     if (in_check)
         depth++;
@@ -194,7 +194,7 @@ static int16_t search_move(int child_depth, int16_t alpha, int16_t beta, bool la
 [[gnu::noinline]] static int16_t search_moves(int depth, int16_t alpha, int16_t beta, bool in_check,
                                               bool allow_null, uint8_t last_to)
 {
-    uint32_t slot = hash_slot(hash_key);
+    uint32_t slot = hash_slot(live_state.hash_key);
     ProbeResult probe = probe_hash(slot, depth, alpha, beta);
     if (probe.hit)
         return probe.score;

@@ -11,11 +11,11 @@
 
 // --- principal variation and counters -------------------------------------------
 
-extern Move pv_table[MAX_PLY][MAX_PLY];
-extern int pv_length;
-extern int iteration_depth;
-extern uint64_t node_count;
-extern int cut_count;
+extern thread_local Move pv_table[MAX_PLY][MAX_PLY];
+extern thread_local int pv_length;
+extern thread_local int iteration_depth;
+extern thread_local uint64_t node_count;
+extern thread_local int cut_count;
 
 void update_pv(Move move);
 
@@ -26,6 +26,8 @@ constexpr int16_t MATE_THREAT = -9899;
 constexpr uint8_t NO_RECAPTURE = 10;
 constexpr int16_t ONLY_MOVE_SCORE = 9500;
 constexpr int16_t MATE_FOUND = 9000;
+// The window of every iteration at the root.
+constexpr int16_t ROOT_WINDOW = 10000;
 constexpr int32_t LAZY_MATERIAL = 305;
 constexpr int32_t LAZY_MARGIN = 250;
 
@@ -48,9 +50,9 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta);
 
 // The running search's budget and the clock reading it began at, and the
 // rest of its limits.
-extern double move_time_ms;
-extern int search_start_ms;
-extern SearchLimits active_limits;
+extern thread_local double move_time_ms;
+extern thread_local int search_start_ms;
+extern thread_local SearchLimits active_limits;
 
 // The answer when the clock stops the first iteration: the root move that
 // iteration entered in pv_table, else the first legal move, else the empty

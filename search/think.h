@@ -111,6 +111,15 @@ struct ThinkResult {
 // finish). The position is given back as it was found.
 ThinkResult think(const SearchLimits& limits, const SearchListener& listener);
 
+// The threads a search runs on, 1 to MAX_SEARCH_THREADS; set between
+// searches. One thread is the engine's one search. With more, helper threads
+// search the same root beside it and share its table; the first thread
+// alone reads the clock, keeps to the limits, reports and answers, and the
+// node counts it reports (and limits) are those of all threads together.
+constexpr int MAX_SEARCH_THREADS = 256;
+void set_search_threads(int count);
+int search_threads();
+
 // A new game: the killer moves and history of earlier searches are
 // forgotten, so that the next search counts what a fresh engine's would.
 // The table is cleared on its own (clear_hash).

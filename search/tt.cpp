@@ -47,7 +47,12 @@ uint64_t hash_entries = hash_table == &no_memory_entry ? 1 : DEFAULT_HASH_ENTRIE
 uint32_t hash_mask = uint32_t(hash_entries - 1);
 
 // Kept out of line so that a profile can tell the clearing from the search.
-[[gnu::noinline]] void clear_hash() { std::memset(hash_table, 0, sizeof(HashEntry) * size_t(hash_entries)); }
+// No search runs while the table is cleared, so its words are plain bytes
+// then; zero in both is the empty record.
+[[gnu::noinline]] void clear_hash()
+{
+    std::memset(static_cast<void*>(hash_table), 0, sizeof(HashEntry) * size_t(hash_entries));
+}
 
 bool resize_hash(uint64_t count)
 {
@@ -63,39 +68,92 @@ bool resize_hash(uint64_t count)
     return true;
 }
 
-ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta)
+namespace {
+
+// The fields of a record but its key, in one word.
+uint64_t packed_data(int16_t score, uint8_t bound, uint8_t depth, uint8_t from, uint8_t to)
+{
+    return uint64_t(uint16_t(score)) | uint64_t(bound) << 16 | uint64_t(depth) << 24 | uint64_t(from) << 32 |
+           uint64_t(to) << 40;
+}
+
+int16_t score_of(uint64_t data) { return int16_t(uint16_t(data)); }
+uint8_t bound_of(uint64_t data) { return uint8_t(data >> 16); }
+uint8_t depth_of(uint64_t data) { return uint8_t(data >> 24); }
+SquarePair move_of(uint64_t data) { return {uint8_t(data >> 32), uint8_t(data >> 40)}; }
+
+// An entry as one thread reads it: the data word, and the key that the
+// other word gives with it, which matches the position only when both
+// words come from the same store.
+struct ReadEntry {
+    uint64_t key;
+    uint64_t data;
+};
+
+ReadEntry read_words(uint32_t slot)
 {
     const HashEntry& e = hash_table[slot];
-    if (e.depth < depth || e.key != hash_key)
+    const uint64_t data = e.data.load(std::memory_order_relaxed);
+    return {e.mixed_key.load(std::memory_order_relaxed) ^ data, data};
+}
+
+void write_words(uint32_t slot, uint64_t key, uint64_t data)
+{
+    HashEntry& e = hash_table[slot];
+    e.data.store(data, std::memory_order_relaxed);
+    e.mixed_key.store(key ^ data, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+HashRecord read_entry(uint32_t slot)
+{
+    const ReadEntry e = read_words(slot);
+    const SquarePair move = move_of(e.data);
+    return {e.key, score_of(e.data), bound_of(e.data), depth_of(e.data), move.from, move.to};
+}
+
+void write_entry(uint32_t slot, const HashRecord& record)
+{
+    write_words(slot, record.key,
+                packed_data(record.score, record.bound, record.depth, record.from, record.to));
+}
+
+ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta)
+{
+    const ReadEntry e = read_words(slot);
+    if (depth_of(e.data) < depth || e.key != live_state.hash_key)
         return {false, 0};
-    switch (e.bound) {
+    const int16_t score = score_of(e.data);
+    switch (bound_of(e.data)) {
     case BOUND_LOWER:
-        if (e.score >= beta)
+        if (score >= beta)
             return {true, beta};
         break;
     case BOUND_UPPER:
-        if (e.score <= alpha)
+        if (score <= alpha)
             return {true, alpha};
         break;
-    case BOUND_EXACT: return {true, e.score};
+    case BOUND_EXACT: return {true, score};
     }
     return {false, 0};
 }
 
 SquarePair hash_move(uint32_t slot)
 {
-    const HashEntry& e = hash_table[slot];
-    if (e.key != hash_key)
+    const ReadEntry e = read_words(slot);
+    if (e.key != live_state.hash_key)
         return {0, 0};
-    return {e.from, e.to};
+    return move_of(e.data);
 }
 
-SquarePair slot_move(uint32_t slot) { return {hash_table[slot].from, hash_table[slot].to}; }
+// The squares of whatever store the data word comes from: they only exempt
+// a move from futility.
+SquarePair slot_move(uint32_t slot) { return move_of(hash_table[slot].data.load(std::memory_order_relaxed)); }
 
 void store_hash(uint32_t slot, int depth, int16_t score, uint8_t bound, uint8_t from, uint8_t to)
 {
-    HashEntry& e = hash_table[slot];
-    if (depth < e.depth)
+    if (depth < depth_of(hash_table[slot].data.load(std::memory_order_relaxed)))
         return;
-    e = HashEntry{hash_key, score, bound, uint8_t(depth), from, to};
+    write_words(slot, live_state.hash_key, packed_data(score, bound, uint8_t(depth), from, to));
 }

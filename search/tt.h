@@ -2,13 +2,15 @@
 // the key.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "position/position.h"
 
 enum Bound : uint8_t { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
 
-struct HashEntry {
+// What an entry holds.
+struct HashRecord {
     uint64_t key;
     int16_t score;
     uint8_t bound;
@@ -16,7 +18,21 @@ struct HashEntry {
     uint8_t from;
     uint8_t to;
 };
+
+// An entry is two words that every search thread reads and writes: the
+// record's other fields packed into one, and the key mixed with that word.
+// A thread that reads an entry while another writes it may get one word
+// of each store: the key it unmixes then names no position, and the entry
+// is missed rather than believed.
+struct HashEntry {
+    std::atomic<uint64_t> mixed_key;
+    std::atomic<uint64_t> data;
+};
 static_assert(sizeof(HashEntry) == 16, "four entries to a cache line");
+
+// The whole record of a slot, and a record written whole, for the tests.
+HashRecord read_entry(uint32_t slot);
+void write_entry(uint32_t slot, const HashRecord& record);
 
 // The table the engine starts with: 2^22 entries, 64 MiB.
 constexpr uint64_t DEFAULT_HASH_ENTRIES = uint64_t(1) << 22;
@@ -50,7 +66,7 @@ void clear_hash();
 inline uint32_t hash_slot(uint64_t key) { return uint32_t(key) & hash_mask; }
 // Asks for the slot of the position just reached, so that its probe, a few
 // steps later, finds the entry in the cache.
-inline void prefetch_slot() { __builtin_prefetch(&hash_table[hash_slot(hash_key)]); }
+inline void prefetch_slot() { __builtin_prefetch(&hash_table[hash_slot(live_state.hash_key)]); }
 ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta);
 SquarePair hash_move(uint32_t slot);
 SquarePair slot_move(uint32_t slot);

@@ -82,7 +82,7 @@ TEST(GameRecord, NoMoreThanThereAreAndTheEngineSideStays)
     expect_same_position(before, after, "refused");
     EXPECT_TRUE(take_back(1));
     EXPECT_EQ(engine_side, BLACK);
-    EXPECT_EQ(hash_key, compute_hash_key());
+    EXPECT_EQ(live_state.hash_key, compute_hash_key());
     EXPECT_FALSE(play_and_record("e2e5"));
     EXPECT_EQ(recorded_moves(), 0);
 }

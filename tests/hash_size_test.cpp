@@ -40,18 +40,18 @@ TEST(HashSize, EverySizeStoresProbesAndStartsClear)
         EXPECT_EQ(hash_entries, hash_entries_for(megabytes));
         EXPECT_EQ(hash_mask, hash_entries - 1);
         // A key whose low bits lie past the smallest table's mask.
-        hash_key = 0x123456789ABCDEFull;
-        const uint32_t slot = hash_slot(hash_key);
+        live_state.hash_key = 0x123456789ABCDEFull;
+        const uint32_t slot = hash_slot(live_state.hash_key);
         EXPECT_LT(slot, hash_entries);
         EXPECT_FALSE(probe_hash(slot, 0, -100, 100).hit);
         store_hash(slot, 3, 42, BOUND_EXACT, 12, 28);
         EXPECT_EQ(probe_hash(slot, 3, -100, 100).score, 42);
-        EXPECT_EQ(hash_table[hash_entries - 1].key, 0u);
+        EXPECT_EQ(read_entry(uint32_t(hash_entries - 1)).key, 0u);
     }
     // Back at the default size, a cleared table again.
     EXPECT_EQ(hash_entries, DEFAULT_HASH_ENTRIES);
     ASSERT_TRUE(set_hash_megabytes(DEFAULT_HASH_MB));
-    EXPECT_FALSE(probe_hash(hash_slot(hash_key), 0, -100, 100).hit);
+    EXPECT_FALSE(probe_hash(hash_slot(live_state.hash_key), 0, -100, 100).hit);
     set_fen(START_FEN);
 }
 
@@ -64,7 +64,7 @@ TEST(HashSize, TableBeyondTheAddressSpaceIsRefused)
     init_tables();
     set_fen(START_FEN);
     ASSERT_TRUE(set_hash_megabytes(DEFAULT_HASH_MB));
-    const uint32_t slot = hash_slot(hash_key);
+    const uint32_t slot = hash_slot(live_state.hash_key);
     store_hash(slot, 3, 42, BOUND_EXACT, 12, 28);
     HashEntry* before = hash_table;
     EXPECT_FALSE(set_hash_megabytes(MAX_HASH_MB));

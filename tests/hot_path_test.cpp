@@ -68,9 +68,9 @@ long compare_checks(int depth, std::string& line)
         }
         if (!make_move(list[i], in_check))
             continue;
-        EXPECT_EQ(occupied, occupied_by_board()) << here;
-        EXPECT_EQ(white_occupied, white_by_board()) << here;
-        const int whole = is_attacked(side_to_move ^ 1, king_square[side_to_move]);
+        EXPECT_EQ(live_state.occupied, occupied_by_board()) << here;
+        EXPECT_EQ(live_state.white_occupied, white_by_board()) << here;
+        const int whole = is_attacked(side_to_move ^ 1, live_state.king_square[side_to_move]);
         EXPECT_EQ(gives_check(list[i]), whole) << here;
         compared++;
         if (depth > 1) {
@@ -78,8 +78,10 @@ long compare_checks(int depth, std::string& line)
             compared += compare_checks(depth - 1, deeper);
         }
         unmake_move(list[i]);
-        EXPECT_EQ(occupied, occupied_by_board()) << line << " " << move_text(list[i]) << " taken back";
-        EXPECT_EQ(white_occupied, white_by_board()) << line << " " << move_text(list[i]) << " taken back";
+        EXPECT_EQ(live_state.occupied, occupied_by_board())
+            << line << " " << move_text(list[i]) << " taken back";
+        EXPECT_EQ(live_state.white_occupied, white_by_board())
+            << line << " " << move_text(list[i]) << " taken back";
     }
     return compared;
 }
@@ -148,7 +150,7 @@ int plain_evaluation()
     int32_t positional = 0;
     for (int color = 0; color < 2; color++) {
         const int sign = color == WHITE ? 1 : -1;
-        for (int i = 0; i < piece_count[color]; i++) {
+        for (int i = 0; i < live_state.piece_count[color]; i++) {
             const int sq = piece_list[color][i];
             const int file = file_of(sq) + 1;
             const int rank = rank_of(sq);
@@ -185,7 +187,7 @@ int plain_evaluation()
     if (pawns[WHITE] == 0 && pawns[BLACK] == 0 && non_pawn[WHITE] <= 305 && non_pawn[BLACK] <= 305)
         return 0;
     const bool endgame = non_pawn[WHITE] <= 1525 && non_pawn[BLACK] <= 1525;
-    int32_t score = material[WHITE] - material[BLACK] + positional;
+    int32_t score = live_state.material[WHITE] - live_state.material[BLACK] + positional;
     score += (bishops[WHITE] >= 2 ? 30 : 0) - (bishops[BLACK] >= 2 ? 30 : 0);
     for (int color = 0; color < 2; color++) {
         const int sign = color == WHITE ? 1 : -1;
@@ -203,8 +205,8 @@ int plain_evaluation()
                 score += color == WHITE ? 10 * r : -(70 - 10 * r);
         }
     }
-    const int wk = king_square[WHITE];
-    const int bk = king_square[BLACK];
+    const int wk = live_state.king_square[WHITE];
+    const int bk = live_state.king_square[BLACK];
     if (endgame) {
         score += king_end_table[wk] - king_end_table[bk];
     } else {

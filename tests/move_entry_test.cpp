@@ -67,8 +67,8 @@ TEST_F(MoveEntry, PlaysOnlyGeneratedLegalMoves)
             EXPECT_EQ(side_to_move, side) << c.line;
             EXPECT_EQ(game_key_count, count) << c.line;
         }
-        EXPECT_EQ(hash_key, compute_hash_key()) << c.line;
-        EXPECT_EQ(game_keys[game_key_count], hash_key) << c.line;
+        EXPECT_EQ(live_state.hash_key, compute_hash_key()) << c.line;
+        EXPECT_EQ(game_keys[game_key_count], live_state.hash_key) << c.line;
     }
 }
 
@@ -82,8 +82,8 @@ TEST_F(MoveEntry, UnderPromotionMaterial)
     for (const auto& c : cases) {
         set_fen(promo);
         ASSERT_EQ(enter_move(c.line), 1);
-        EXPECT_EQ(material[WHITE], c.material) << c.line;
-        EXPECT_EQ(material[BLACK], 0) << c.line;
+        EXPECT_EQ(live_state.material[WHITE], c.material) << c.line;
+        EXPECT_EQ(live_state.material[BLACK], 0) << c.line;
     }
 }
 
@@ -107,10 +107,10 @@ TEST_F(MoveEntry, AWholeGameInForceMode)
     const char* game[] = {"e2e4", "e7e5", "g1f3", "b8c6", "f1c4", "g8f6", "e1g1", "f6e4", "d2d4", "e5d4"};
     for (const char* move : game)
         ASSERT_EQ(handle_line(move), LineOutcome::ENGINE_MAY_MOVE) << move;
-    EXPECT_EQ(king_square[WHITE], G1);
+    EXPECT_EQ(live_state.king_square[WHITE], G1);
     EXPECT_EQ(board[F1].kind, ROOK);
     EXPECT_EQ(game_key_count, 10);
-    EXPECT_EQ(material[WHITE], 3920 - 200);
+    EXPECT_EQ(live_state.material[WHITE], 3920 - 200);
     EXPECT_EQ(side_to_move, WHITE);
 }
 

@@ -158,7 +158,7 @@ testing::AssertionResult cells_agree_with_lists()
         if (cell.color > BLACK || cell.kind < PAWN || cell.kind > QUEEN ||
             cell.mask != piece_mask(cell.kind, cell.color))
             return testing::AssertionFailure() << "bad cell on " << square_text(sq);
-        if (cell.slot >= piece_count[cell.color] || piece_list[cell.color][cell.slot] != sq)
+        if (cell.slot >= live_state.piece_count[cell.color] || piece_list[cell.color][cell.slot] != sq)
             return testing::AssertionFailure() << "slot of " << square_text(sq) << " disagrees with its list";
     }
     return testing::AssertionSuccess();
@@ -168,16 +168,16 @@ testing::AssertionResult lists_agree_with_cells()
 {
     for (int c = 0; c < 2; c++) {
         int32_t sum = 0;
-        for (int i = 0; i < piece_count[c]; i++) {
+        for (int i = 0; i < live_state.piece_count[c]; i++) {
             const int sq = piece_list[c][i];
             if (!on_board(sq) || board[sq].color != c || board[sq].slot != i)
                 return testing::AssertionFailure() << "list entry " << i << " of side " << c << " is stale";
             sum += piece_value[board[sq].kind];
         }
-        if (sum != material[c])
-            return testing::AssertionFailure()
-                   << "material of side " << c << " is " << material[c] << ", pieces sum to " << sum;
-        if (board[king_square[c]].kind != KING || board[king_square[c]].color != c)
+        if (sum != live_state.material[c])
+            return testing::AssertionFailure() << "material of side " << c << " is " << live_state.material[c]
+                                               << ", pieces sum to " << sum;
+        if (board[live_state.king_square[c]].kind != KING || board[live_state.king_square[c]].color != c)
             return testing::AssertionFailure() << "king square of side " << c << " holds no king";
     }
     return testing::AssertionSuccess();
@@ -189,9 +189,9 @@ testing::AssertionResult invariants_hold()
         return r;
     if (testing::AssertionResult r = lists_agree_with_cells(); !r)
         return r;
-    if (hash_key != compute_hash_key())
+    if (live_state.hash_key != compute_hash_key())
         return testing::AssertionFailure() << "incremental key differs from the computed one";
-    if (game_keys[game_key_count] != hash_key)
+    if (game_keys[game_key_count] != live_state.hash_key)
         return testing::AssertionFailure() << "game_keys[game_key_count] is not the key";
     return testing::AssertionSuccess();
 }
@@ -289,7 +289,7 @@ TEST(MoveGeneration, EnPassantComesLastAndCarriesItsFlagAlone)
 {
     set_up_position("4k3/4p3/8/3P1P2/8/8/8/4K3 b - - 0 1");
     play("e7e5", DOUBLE_PUSH);
-    EXPECT_EQ(ep_square, square_of("e6"));
+    EXPECT_EQ(live_state.ep_square, square_of("e6"));
     EXPECT_EQ(list_tail(2), "f5e6/200 d5e6/200");
     EXPECT_EQ(all_captures(), "f5e6/200 d5e6/200");
 
@@ -306,7 +306,7 @@ TEST(MoveGeneration, NeverWritesPastTheList)
     set_up_position("7k/8/8/8/3Q4/8/8/K7 w - - 0 1");
     for (int i = 0; i < PIECE_LIST_SIZE; i++)
         piece_list[WHITE][i] = uint8_t(square_of("d4"));
-    piece_count[WHITE] = PIECE_LIST_SIZE;
+    live_state.piece_count[WHITE] = PIECE_LIST_SIZE;
 
     Move list[MOVE_LIST_SIZE + 4];
     for (Move& m : list)
@@ -513,11 +513,11 @@ TEST(MakeUnmake, EachMoveKindIsMadeAndTakenBackExactly)
         ASSERT_EQ(make_move(move, side_in_check(side)), 1);
         EXPECT_EQ(board[move.to].kind, c.kind_on_to);
         EXPECT_EQ(board[square_of(c.other_square)].kind, c.kind_on_other);
-        EXPECT_EQ(material[side] - before.state.material[side], c.mover_gain);
-        EXPECT_EQ(before.state.material[side ^ 1] - material[side ^ 1], c.opponent_loss);
-        EXPECT_EQ(ep_square, c.ep_after[0] == '-' ? NO_SQUARE : square_of(c.ep_after));
-        EXPECT_EQ(castle_rights, c.rights_after);
-        EXPECT_EQ(reversible_plies, c.plies_after);
+        EXPECT_EQ(live_state.material[side] - before.state.material[side], c.mover_gain);
+        EXPECT_EQ(before.state.material[side ^ 1] - live_state.material[side ^ 1], c.opponent_loss);
+        EXPECT_EQ(live_state.ep_square, c.ep_after[0] == '-' ? NO_SQUARE : square_of(c.ep_after));
+        EXPECT_EQ(live_state.castle_rights, c.rights_after);
+        EXPECT_EQ(live_state.reversible_plies, c.plies_after);
         EXPECT_EQ(side_to_move, side ^ 1);
         EXPECT_EQ(ply, before.ply + 1);
         EXPECT_EQ(game_key_count, before.game_key_count + 1);
@@ -557,14 +557,14 @@ TEST(MakeUnmake, NullMovePassesTheTurnAndClearsTheEnPassantSquare)
     play("e8d8", 0);
     play("e4e5", 0);
     play("d8e8", 0);
-    ASSERT_EQ(reversible_plies, 1);
+    ASSERT_EQ(live_state.reversible_plies, 1);
     play("e1e2", 0);
     const PositionCopy before = copy_position();
 
     make_null_move();
     EXPECT_EQ(side_to_move, WHITE);
-    EXPECT_EQ(ep_square, NO_SQUARE);
-    EXPECT_EQ(reversible_plies, 0);
+    EXPECT_EQ(live_state.ep_square, NO_SQUARE);
+    EXPECT_EQ(live_state.reversible_plies, 0);
     EXPECT_EQ(ply, before.ply + 1);
     EXPECT_EQ(game_key_count, before.game_key_count + 1);
     EXPECT_TRUE(invariants_hold());
@@ -576,8 +576,8 @@ TEST(MakeUnmake, NullMovePassesTheTurnAndClearsTheEnPassantSquare)
     play("e2e4", DOUBLE_PUSH);
     const PositionCopy after_push = copy_position();
     make_null_move();
-    EXPECT_EQ(ep_square, NO_SQUARE);
-    EXPECT_EQ(hash_key,
+    EXPECT_EQ(live_state.ep_square, NO_SQUARE);
+    EXPECT_EQ(live_state.hash_key,
               after_push.state.hash_key ^ zobrist_ep[square_of("e3")] ^ zobrist_ep[NO_SQUARE] ^ zobrist_side);
     EXPECT_TRUE(invariants_hold());
     unmake_null_move();
@@ -755,9 +755,9 @@ TEST(Perft, MovesOnTheBoardAloneCountTheSameTrees)
             continue;
         SCOPED_TRACE(std::string(c.fen) + " depth " + std::to_string(c.depth));
         set_up_position(c.fen);
-        const uint64_t key = hash_key;
+        const uint64_t key = live_state.hash_key;
         EXPECT_EQ(count_leaves(c.depth, make_board_move), c.leaves);
-        EXPECT_EQ(hash_key, key);
+        EXPECT_EQ(live_state.hash_key, key);
         EXPECT_EQ(compute_hash_key(), key);
     }
 }

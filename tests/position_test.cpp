@@ -35,24 +35,24 @@ TEST(Position, StartPositionFacts)
 {
     EXPECT_EQ(set_up_capturing_output(START_FEN), "");
     EXPECT_EQ(side_to_move, WHITE);
-    EXPECT_EQ(castle_rights, 15);
-    EXPECT_EQ(ep_square, NO_SQUARE);
-    EXPECT_EQ(material[WHITE], 3920);
-    EXPECT_EQ(material[BLACK], 3920);
-    EXPECT_EQ(piece_count[WHITE], 16);
-    EXPECT_EQ(piece_count[BLACK], 16);
-    EXPECT_EQ(king_square[WHITE], E1);
-    EXPECT_EQ(king_square[BLACK], E8);
+    EXPECT_EQ(live_state.castle_rights, 15);
+    EXPECT_EQ(live_state.ep_square, NO_SQUARE);
+    EXPECT_EQ(live_state.material[WHITE], 3920);
+    EXPECT_EQ(live_state.material[BLACK], 3920);
+    EXPECT_EQ(live_state.piece_count[WHITE], 16);
+    EXPECT_EQ(live_state.piece_count[BLACK], 16);
+    EXPECT_EQ(live_state.king_square[WHITE], E1);
+    EXPECT_EQ(live_state.king_square[BLACK], E8);
     EXPECT_EQ(board[E1].slot, 4);
     EXPECT_EQ(board[E8].slot, 12);
     EXPECT_EQ(piece_list[WHITE][4], E1);
     EXPECT_EQ(piece_list[BLACK][12], E8);
-    EXPECT_EQ(reversible_plies, 0);
+    EXPECT_EQ(live_state.reversible_plies, 0);
     EXPECT_EQ(ply, 0);
     EXPECT_EQ(game_key_count, 0);
     EXPECT_EQ(engine_side, 3);
-    EXPECT_EQ(hash_key, compute_hash_key());
-    EXPECT_EQ(game_keys[0], hash_key);
+    EXPECT_EQ(live_state.hash_key, compute_hash_key());
+    EXPECT_EQ(game_keys[0], live_state.hash_key);
 }
 
 // Pawns a2..h2 read 5 10 10 -20 -20 10 10 5, the knights on b1 and g1 -40
@@ -60,16 +60,16 @@ TEST(Position, StartPositionFacts)
 TEST(Position, EvaluationTermsOfTheStartPosition)
 {
     set_up(START_FEN);
-    EXPECT_EQ(square_score[WHITE], 10 - 80);
-    EXPECT_EQ(square_score[BLACK], 10 - 80);
-    EXPECT_EQ(pawn_files[WHITE], 0x0202020202020202u);  // rank 2 of every file
-    EXPECT_EQ(pawn_files[BLACK], 0x4040404040404040u);  // rank 7
+    EXPECT_EQ(live_state.square_score[WHITE], 10 - 80);
+    EXPECT_EQ(live_state.square_score[BLACK], 10 - 80);
+    EXPECT_EQ(live_state.pawn_files[WHITE], 0x0202020202020202u);  // rank 2 of every file
+    EXPECT_EQ(live_state.pawn_files[BLACK], 0x4040404040404040u);  // rank 7
     const uint64_t bishops_and_queens =
         square_bit(2) | square_bit(3) | square_bit(5) | square_bit(114) | square_bit(115) | square_bit(117);
-    EXPECT_EQ(diagonal_sliders, bishops_and_queens);
+    EXPECT_EQ(live_state.diagonal_sliders, bishops_and_queens);
     set_up("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    EXPECT_EQ(square_score[WHITE], 0);
-    EXPECT_EQ(pawn_files[WHITE] | pawn_files[BLACK] | diagonal_sliders, 0u);
+    EXPECT_EQ(live_state.square_score[WHITE], 0);
+    EXPECT_EQ(live_state.pawn_files[WHITE] | live_state.pawn_files[BLACK] | live_state.diagonal_sliders, 0u);
 }
 
 TEST(Position, PieceListsFollowSquareOrder)
@@ -144,22 +144,22 @@ TEST(Position, Random64CombinesFourDraws)
 TEST(Position, KeyHoldsSideEpAndCastlingTerms)
 {
     set_up("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    uint64_t white_key = hash_key;
+    uint64_t white_key = live_state.hash_key;
     EXPECT_EQ(white_key, zobrist_piece[WHITE][KING][E1] ^ zobrist_piece[BLACK][KING][E8] ^
                              zobrist_ep[NO_SQUARE] ^ zobrist_castle[0]);
     set_up("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
-    EXPECT_EQ(hash_key, white_key ^ zobrist_side);
+    EXPECT_EQ(live_state.hash_key, white_key ^ zobrist_side);
     set_up("4k3/8/8/8/4P3/8/8/4K3 b - e3 0 1");
-    EXPECT_EQ(ep_square, 36);
-    EXPECT_EQ(hash_key, compute_hash_key());
+    EXPECT_EQ(live_state.ep_square, 36);
+    EXPECT_EQ(live_state.hash_key, compute_hash_key());
 }
 
 TEST(Position, PlacementWithoutSlashesReadsTheSame)
 {
     set_up(START_FEN);
-    uint64_t key = hash_key;
+    uint64_t key = live_state.hash_key;
     EXPECT_EQ(set_up_capturing_output("rnbqkbnrpppppppp8888PPPPPPPPRNBQKBNR w KQkq - 1 0"), "");
-    EXPECT_EQ(hash_key, key);
+    EXPECT_EQ(live_state.hash_key, key);
 }
 
 TEST(Position, DigitsNineAndZero)
@@ -196,15 +196,15 @@ TEST(Position, SixtyThreeSquaresReportsOnceAndReadsOn)
     std::string out = set_up_capturing_output("4k3/8/8/8/8/8/8/4K2 b Kq e6 0 1");
     EXPECT_EQ(out, "Errore n. case in set_fen()\n");
     EXPECT_EQ(side_to_move, BLACK);
-    EXPECT_EQ(castle_rights, 1 | 8);
-    EXPECT_EQ(ep_square, 84);
+    EXPECT_EQ(live_state.castle_rights, 1 | 8);
+    EXPECT_EQ(live_state.ep_square, 84);
 }
 
 TEST(Position, CastlingDashGivesNoRightsAndItsKey)
 {
     set_up("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
-    EXPECT_EQ(castle_rights, 0);
-    EXPECT_EQ(hash_key, compute_hash_key());
+    EXPECT_EQ(live_state.castle_rights, 0);
+    EXPECT_EQ(live_state.hash_key, compute_hash_key());
 }
 
 TEST(Position, SideErrorLeavesSideAsItWas)
@@ -212,7 +212,7 @@ TEST(Position, SideErrorLeavesSideAsItWas)
     set_up("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
     set_up_capturing_output("4k3/8/8/8/8/8/8/4K3 ? - - 0 1");
     EXPECT_EQ(side_to_move, BLACK);
-    EXPECT_EQ(hash_key, compute_hash_key());
+    EXPECT_EQ(live_state.hash_key, compute_hash_key());
 }
 
 // Texts the driver never produces must still not write outside a table.
@@ -220,17 +220,17 @@ TEST(Position, PlacementPastTheLastSquarePlacesNothing)
 {
     std::string out = set_up_capturing_output("4k3/8/8/8/8/8/8/4K3QQQQ9999qqqq w - - 0 1");
     EXPECT_EQ(out, "Errore n. case in set_fen()\n");
-    EXPECT_EQ(piece_count[WHITE], 1);
-    EXPECT_EQ(piece_count[BLACK], 1);
-    EXPECT_EQ(material[WHITE], 0);
+    EXPECT_EQ(live_state.piece_count[WHITE], 1);
+    EXPECT_EQ(live_state.piece_count[BLACK], 1);
+    EXPECT_EQ(live_state.material[WHITE], 0);
 }
 
 TEST(Position, SeventeenthPieceIsNotPlaced)
 {
     set_up("QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/k6K w - - 0 1");
-    EXPECT_EQ(piece_count[WHITE], 16);
-    EXPECT_EQ(material[WHITE], 15 * 900);  // the king on h1 comes first
-    EXPECT_EQ(hash_key, compute_hash_key());
+    EXPECT_EQ(live_state.piece_count[WHITE], 16);
+    EXPECT_EQ(live_state.material[WHITE], 15 * 900);  // the king on h1 comes first
+    EXPECT_EQ(live_state.hash_key, compute_hash_key());
     int white_cells = 0;
     for (int sq = 0; sq < 120; sq++)
         white_cells += on_board(sq) && board[sq].color == WHITE;
@@ -241,8 +241,8 @@ TEST(Position, OffBoardEpSquareIsReportedAndDropped)
 {
     std::string out = set_up_capturing_output("4k3/8/8/8/8/8/8/4K3 w - i3 0 1");
     EXPECT_EQ(out, "set_fen() errore casella ep\n");
-    EXPECT_EQ(ep_square, NO_SQUARE);
-    EXPECT_EQ(hash_key, compute_hash_key());
+    EXPECT_EQ(live_state.ep_square, NO_SQUARE);
+    EXPECT_EQ(live_state.hash_key, compute_hash_key());
 }
 
 TEST(Position, TextEndingEarlyLeavesFieldsReset)
@@ -252,11 +252,11 @@ TEST(Position, TextEndingEarlyLeavesFieldsReset)
                            "4k3/8/8/8/8/8/8/4K3 w KQ", "4k3/8/8/8/8/8/8/4K3 w KQ "};
     for (const char* text : texts) {
         set_up_capturing_output(text);
-        EXPECT_EQ(ep_square, NO_SQUARE) << text;
-        EXPECT_EQ(hash_key, compute_hash_key()) << text;
-        EXPECT_EQ(piece_count[WHITE], 1) << text;
+        EXPECT_EQ(live_state.ep_square, NO_SQUARE) << text;
+        EXPECT_EQ(live_state.hash_key, compute_hash_key()) << text;
+        EXPECT_EQ(live_state.piece_count[WHITE], 1) << text;
     }
-    EXPECT_EQ(castle_rights, 3);
+    EXPECT_EQ(live_state.castle_rights, 3);
 }
 
 TEST(Position, GameKeysStayInsideTheirList)

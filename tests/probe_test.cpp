@@ -26,7 +26,7 @@ ExactPosition exact_position()
     ExactPosition p;
     std::memcpy(p.cells, board, sizeof p.cells);
     std::memcpy(p.lists, piece_list, sizeof p.lists);
-    p.occupied_squares = occupied;
+    p.occupied_squares = live_state.occupied;
     p.state = live_state;
     p.state.captured = 0;  // carries no meaning in the live record
     return p;
@@ -36,7 +36,7 @@ void restore_exact_position(const ExactPosition& p)
 {
     std::memcpy(board, p.cells, sizeof p.cells);
     std::memcpy(piece_list, p.lists, sizeof p.lists);
-    occupied = p.occupied_squares;
+    live_state.occupied = p.occupied_squares;
     live_state = p.state;
 }
 
@@ -75,7 +75,8 @@ void compare_probes(int depth, const std::string& line, Tally& tally)
             restore_exact_position(before);
 
             const int legal = make_move(move, 0);
-            const int checks = legal ? is_attacked(side_to_move ^ 1, king_square[side_to_move]) : 0;
+            const int checks =
+                legal ? is_attacked(side_to_move ^ 1, live_state.king_square[side_to_move]) : 0;
             if (legal)
                 unmake_move(move);
             EXPECT_EQ(probe.legal, legal != 0) << here;

@@ -16,9 +16,9 @@ constexpr const char* MATED_FEN = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQK
 // White has a queen and nothing to take; Black has a bare king.
 constexpr const char* QUEEN_UP_FEN = "4k3/8/8/8/8/8/8/3QK3 w - - 0 1";
 
-const HashEntry& entry_here() { return hash_table[hash_slot(hash_key)]; }
+HashRecord entry_here() { return read_entry(hash_slot(live_state.hash_key)); }
 
-void forget_entry_here() { hash_table[hash_slot(hash_key)] = HashEntry{}; }
+void forget_entry_here() { write_entry(hash_slot(live_state.hash_key), HashRecord{}); }
 
 // Plays a move the way the driver does: ply back to 0 afterwards.
 void play(const char* text)
@@ -92,11 +92,11 @@ TEST_F(Search, EarlierPositionInTheReversibleWindowIsADrawBelowTheRoot)
     play("g8f6");
     play("f3g1");
     play("f6g8");
-    ASSERT_EQ(game_keys[0], hash_key);
-    ASSERT_EQ(reversible_plies, 4);
+    ASSERT_EQ(game_keys[0], live_state.hash_key);
+    ASSERT_EQ(live_state.reversible_plies, 4);
     // The window (50, 100) shows the draw: a searched score would lie in it.
     EXPECT_EQ(search(2, 50, 100, false, true, NO_RECAPTURE), 0);
-    reversible_plies = 3;  // the start position now lies outside the window
+    live_state.reversible_plies = 3;  // the start position now lies outside the window
     int16_t v = search(2, 50, 100, false, true, NO_RECAPTURE);
     EXPECT_GE(v, 50);
     EXPECT_LE(v, 100);
@@ -105,11 +105,11 @@ TEST_F(Search, EarlierPositionInTheReversibleWindowIsADrawBelowTheRoot)
 TEST_F(Search, FiftyMoveRuleAtOneHundredReversiblePlies)
 {
     set_up_position(QUEEN_UP_FEN);
-    reversible_plies = 99;
+    live_state.reversible_plies = 99;
     EXPECT_EQ(search(2, 50, 100, false, true, NO_RECAPTURE), 100);
-    reversible_plies = 100;
+    live_state.reversible_plies = 100;
     EXPECT_EQ(search(2, 50, 100, false, true, NO_RECAPTURE), 0);
-    reversible_plies = 255;
+    live_state.reversible_plies = 255;
     EXPECT_EQ(search(2, 50, 100, false, true, NO_RECAPTURE), 0);
 }
 
@@ -127,7 +127,7 @@ TEST_F(Search, InCheckAtDepthZeroIsSearchedAtDepthOne)
     set_up_position("k7/8/8/8/8/8/8/r3K3 w - - 0 1");
     forget_entry_here();
     search(0, -10000, 10000, true, true, NO_RECAPTURE);
-    EXPECT_EQ(entry_here().key, hash_key);
+    EXPECT_EQ(entry_here().key, live_state.hash_key);
     EXPECT_EQ(entry_here().depth, 1);
 
     // Out of check the same depth goes to the quiescence search, which
@@ -174,7 +174,7 @@ TEST_F(Search, NullMoveFailHighReducesByFour)
         forget_entry_here();
         int16_t v = search(c.depth, -100, 100, false, c.allow_null, NO_RECAPTURE);
         EXPECT_EQ(v, 100);
-        EXPECT_EQ(entry_here().key == hash_key, c.stored) << c.depth << " " << c.allow_null;
+        EXPECT_EQ(entry_here().key == live_state.hash_key, c.stored) << c.depth << " " << c.allow_null;
         if (c.stored) {
             EXPECT_EQ(entry_here().depth, c.stored_depth) << c.depth << " " << c.allow_null;
         }
@@ -196,7 +196,7 @@ TEST_F(Search, NullMoveScoreBelowMateThreatExtendsTheNode)
     for (const auto& c : cases) {
         clear_hash();
         search(5, -9990, c.beta, false, true, NO_RECAPTURE);
-        EXPECT_EQ(entry_here().key, hash_key);
+        EXPECT_EQ(entry_here().key, live_state.hash_key);
         EXPECT_EQ(entry_here().depth, c.stored_depth) << c.beta;
     }
 }
@@ -205,7 +205,7 @@ TEST_F(Search, NullMoveScoreBelowMateThreatExtendsTheNode)
 int child_entry_depth(const Move& move)
 {
     EXPECT_TRUE(make_move(move, side_in_check(side_to_move)));
-    int depth = entry_here().key == hash_key ? entry_here().depth : 0;
+    int depth = entry_here().key == live_state.hash_key ? entry_here().depth : 0;
     unmake_move(move);
     return depth;
 }
@@ -218,7 +218,7 @@ TEST_F(Search, NullMoveReductionGrowsFromThreeToFourAtDepthSeven)
         clear_hash();
         search(d[0], -100, 100, false, true, NO_RECAPTURE);
         make_null_move();
-        int null_child_depth = entry_here().key == hash_key ? entry_here().depth : 0;
+        int null_child_depth = entry_here().key == live_state.hash_key ? entry_here().depth : 0;
         unmake_null_move();
         EXPECT_EQ(null_child_depth, d[1]) << d[0];
     }
@@ -249,7 +249,8 @@ TEST_F(Search, FutilityPrunesNearTheLeavesAndReducesFurtherUp)
         forget_entry_here();
         if (*c.slot_move) {
             Move m = find_move(c.slot_move);
-            hash_table[hash_slot(hash_key)] = HashEntry{hash_key ^ 1, 0, BOUND_EXACT, 0, m.from, m.to};
+            write_entry(hash_slot(live_state.hash_key),
+                        HashRecord{live_state.hash_key ^ 1, 0, BOUND_EXACT, 0, m.from, m.to});
         }
         node_count = 0;
         cut_count = 0;
@@ -314,7 +315,7 @@ TEST_F(Search, QuietCutoffStoresBetaAndBecomesKiller)
     std::memset(killer1, 0, sizeof killer1);
     std::memset(history, 0, sizeof history);
     EXPECT_EQ(search(2, -100, 100, false, false, NO_RECAPTURE), 100);
-    const HashEntry& e = entry_here();
+    const HashRecord e = entry_here();
     EXPECT_EQ(e.bound, BOUND_LOWER);
     EXPECT_EQ(e.score, 100);
     EXPECT_EQ(e.depth, 2);
@@ -412,7 +413,7 @@ TEST_F(Search, SingleLegalMoveEndsAfterOneIterationWithoutAStore)
     EXPECT_EQ(move_text(best), "a1b2");
     EXPECT_EQ(best.flags, CAPTURE);
     EXPECT_EQ(iteration_depth, 1);
-    EXPECT_NE(entry_here().key, hash_key);
+    EXPECT_NE(entry_here().key, live_state.hash_key);
     std::vector<ReportLine> reports = check_think_output(output);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].depth, 1);

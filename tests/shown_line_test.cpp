@@ -81,7 +81,7 @@ TEST(ShownLine, CutAtAMoveThatDoesNotStandAndAfterADrawByRule)
 bool seen_before(const std::vector<uint64_t>& keys)
 {
     for (uint64_t key : keys)
-        if (key == hash_key)
+        if (key == live_state.hash_key)
             return true;
     return false;
 }
@@ -94,7 +94,7 @@ const char* WANDERING_KNIGHTS = "1n2k3/8/8/8/8/8/8/4K1N1 w - - 0 1";
 std::vector<Move> wander(int plies)
 {
     std::vector<Move> walk;
-    std::vector<uint64_t> keys{hash_key};
+    std::vector<uint64_t> keys{live_state.hash_key};
     while (int(walk.size()) < plies) {
         Move list[MOVE_LIST_SIZE];
         const int count = gen_moves(list);
@@ -108,7 +108,7 @@ std::vector<Move> wander(int plies)
                 unmake_move(list[i]);
                 continue;
             }
-            keys.push_back(hash_key);
+            keys.push_back(live_state.hash_key);
             walk.push_back(list[i]);
             ply = 0;
             moved = true;
@@ -138,7 +138,7 @@ TEST(ShownLine, CutAfterTheHundredthReversiblePly)
             ASSERT_TRUE(make_move(walk[i], side_in_check(side_to_move)));
             ply = 0;
         }
-        ASSERT_EQ(int(reversible_plies), c.played_before);
+        ASSERT_EQ(int(live_state.reversible_plies), c.played_before);
         Move shown[MAX_PLY];
         EXPECT_EQ(shown_line(&walk[c.played_before], LINE_PLIES, shown), c.shown) << c.played_before;
     }

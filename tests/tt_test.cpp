@@ -14,7 +14,7 @@ constexpr uint64_t KEY_B = KEY_A ^ (uint64_t(1) << 40);
 class HashTable : public testing::Test {
 protected:
     static void SetUpTestSuite() { clear_hash(); }
-    void TearDown() override { hash_table[hash_slot(KEY_A)] = HashEntry{}; }
+    void TearDown() override { write_entry(hash_slot(KEY_A), HashRecord{}); }
 };
 
 TEST_F(HashTable, SlotIsTheLowBitsOfTheKey)
@@ -48,10 +48,10 @@ TEST_F(HashTable, ProbeReturnsWindowEdgesForBounds)
         {"exact from a deeper search", BOUND_EXACT, 10, 3, true, 10},
         {"mate score kept as stored", BOUND_EXACT, -9996, 2, true, -9996},
     };
-    hash_key = KEY_A;
+    live_state.hash_key = KEY_A;
     uint32_t slot = hash_slot(KEY_A);
     for (const ProbeCase& c : cases) {
-        hash_table[slot] = HashEntry{};
+        write_entry(slot, HashRecord{});
         store_hash(slot, 4, c.stored, c.bound, 20, 36);
         ProbeResult r = probe_hash(slot, c.probe_depth, -50, 50);
         EXPECT_EQ(r.hit, c.hit) << c.name;
@@ -64,9 +64,9 @@ TEST_F(HashTable, ProbeReturnsWindowEdgesForBounds)
 TEST_F(HashTable, OtherKeyMissesButSlotMoveIgnoresKeys)
 {
     uint32_t slot = hash_slot(KEY_A);
-    hash_key = KEY_A;
+    live_state.hash_key = KEY_A;
     store_hash(slot, 3, 0, BOUND_EXACT, 12, 28);
-    hash_key = KEY_B;
+    live_state.hash_key = KEY_B;
     EXPECT_FALSE(probe_hash(slot, 1, -10, 10).hit);
     SquarePair move = hash_move(slot);
     EXPECT_EQ(move.from, 0);
@@ -79,7 +79,7 @@ TEST_F(HashTable, OtherKeyMissesButSlotMoveIgnoresKeys)
 TEST_F(HashTable, HashMoveIgnoresDepthAndBound)
 {
     uint32_t slot = hash_slot(KEY_A);
-    hash_key = KEY_A;
+    live_state.hash_key = KEY_A;
     store_hash(slot, 1, 5, BOUND_UPPER, 6, 21);
     EXPECT_FALSE(probe_hash(slot, 9, -10, 10).hit);
     SquarePair move = hash_move(slot);
@@ -90,29 +90,29 @@ TEST_F(HashTable, HashMoveIgnoresDepthAndBound)
 TEST_F(HashTable, DepthPreferredReplacement)
 {
     uint32_t slot = hash_slot(KEY_A);
-    hash_key = KEY_A;
+    live_state.hash_key = KEY_A;
     store_hash(slot, 5, 11, BOUND_EXACT, 1, 2);
-    hash_key = KEY_B;
+    live_state.hash_key = KEY_B;
     store_hash(slot, 4, 22, BOUND_EXACT, 3, 4);  // shallower: refused
-    EXPECT_EQ(hash_table[slot].key, KEY_A);
-    EXPECT_EQ(hash_table[slot].score, 11);
+    EXPECT_EQ(read_entry(slot).key, KEY_A);
+    EXPECT_EQ(read_entry(slot).score, 11);
     store_hash(slot, 5, 33, BOUND_LOWER, 5, 6);  // equal depth: replaces
-    EXPECT_EQ(hash_table[slot].key, KEY_B);
-    EXPECT_EQ(hash_table[slot].score, 33);
-    EXPECT_EQ(hash_table[slot].bound, BOUND_LOWER);
-    EXPECT_EQ(hash_table[slot].from, 5);
+    EXPECT_EQ(read_entry(slot).key, KEY_B);
+    EXPECT_EQ(read_entry(slot).score, 33);
+    EXPECT_EQ(read_entry(slot).bound, BOUND_LOWER);
+    EXPECT_EQ(read_entry(slot).from, 5);
 }
 
 TEST_F(HashTable, ClearedTableNeverHits)
 {
     uint32_t slot = hash_slot(KEY_A);
-    hash_key = KEY_A;
+    live_state.hash_key = KEY_A;
     store_hash(slot, 6, 1, BOUND_EXACT, 1, 2);
     clear_hash();
     EXPECT_FALSE(probe_hash(slot, 1, -10, 10).hit);
     EXPECT_EQ(hash_move(slot).from, 0);
-    EXPECT_EQ(hash_table[slot].depth, 0);
-    EXPECT_EQ(hash_table[slot].key, 0u);
+    EXPECT_EQ(read_entry(slot).depth, 0);
+    EXPECT_EQ(read_entry(slot).key, 0u);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
                           "id name Ostrel 0.172 QZ\n"
                           "id author the Ostrel developers\n"
                           "option name Hash type spin default 64 min 1 max 65536\n"
-                          "option name Threads type spin default 1 min 1 max 1\n"
+                          "option name Threads type spin default 1 min 1 max 256\n"
                           "option name Clear Hash type button\n"
                           "option name Move Overhead type spin default " +
                               std::to_string(UCI_MOVE_OVERHEAD_MS) + " min 0 max 5000\n" +
@@ -296,7 +296,8 @@ TEST(Uci, BadInputIsRefusedWithAnInfoString)
         {"unknown command", "frobnicate the board\n", "info string unknown command frobnicate the board"},
         {"hash too small", "setoption name Hash value 0\n", "info string refused Hash 0"},
         {"hash not a number", "setoption name Hash value lots\n", "info string refused Hash lots"},
-        {"two threads", "setoption name Threads value 2\n", "info string refused Threads 2"},
+        {"too many threads", "setoption name Threads value 257\n", "info string refused Threads 257"},
+        {"no thread", "setoption name Threads value 0\n", "info string refused Threads 0"},
         {"overhead too long", "setoption name Move Overhead value 5001\n",
          "info string refused Move Overhead"},
         {"unknown option", "setoption name Contempt value 20\n",
@@ -667,7 +668,8 @@ TEST(Uci, BenchCommandEndsWithNodesAndNps)
     EXPECT_EQ(last[1], "nodes");
     EXPECT_EQ(last[3], "nps");
 
-    for (const char* arguments : {"bench 0", "bench x", "bench 5 6", "foo", "--help"}) {
+    for (const char* arguments :
+         {"bench 0", "bench x", "bench 5 0", "bench 5 257", "bench 5 2 1", "foo", "--help"}) {
         EngineRun refused = run_command(std::string(OSTREL_BINARY) + " " + arguments + " 2>&1");
         EXPECT_EQ(refused.exit_status, 2) << arguments;
         EXPECT_TRUE(starts_with(refused.output, "usage: ostrel")) << arguments;

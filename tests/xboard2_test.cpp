@@ -24,7 +24,7 @@ const std::vector<std::string> FEATURES = {
     "Ostrel Ver. 0.172 QZ ",
     "feature myname=\"Ostrel 0.172 QZ\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 "
     "reuse=1 "
-    "analyze=1 colors=0 playother=1 memory=1 san=0 nps=0 smp=0 pause=0 ics=0 name=0 variants=\"normal\"",
+    "analyze=1 colors=0 playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\"",
     "feature option=\"Move Overhead -spin " + std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " 0 5000\"",
     "feature done=1",
 };
@@ -132,6 +132,10 @@ TEST(Xboard2, Transcripts)
          "memory 0\nmemory many\nmemory 99999999999\n",
          {"Error (invalid argument): memory 0", "Error (invalid argument): memory many",
           "Error (invalid argument): memory 99999999999"}},
+        {"cores: more than the engine has is its most", "cores 4\ncores 1000\nnew\nsd 2\ne2e4\n", {"move *"}},
+        {"bad cores",
+         "cores 0\ncores many\n",
+         {"Error (invalid argument): cores 0", "Error (invalid argument): cores many"}},
         {"bad options",
          "option Move Overhead=6000\noption Move Overhead\noption Hash=4\n",
          {"Error (invalid argument): option Move Overhead=6000",

@@ -140,6 +140,19 @@ void set_memory(const std::string& argument, const std::string& line)
         report_error("out of memory", line);
 }
 
+// "cores N" is the Threads option; the GUI gives the most the engine may
+// use, so a larger number is cut to the most threads.
+void set_cores(const std::string& argument, const std::string& line)
+{
+    const EngineOption& threads = *find_option("Threads");
+    int cores;
+    if (!read_int(argument, cores) || cores < threads.min) {
+        report_error("invalid argument", line);
+        return;
+    }
+    threads.set(cores < threads.max ? cores : threads.max);
+}
+
 // "option NAME=VALUE" for the options offered as features.
 void read_option(const std::string& argument, const std::string& line)
 {
@@ -177,7 +190,7 @@ void send_features()
 {
     send_line(std::string("feature myname=\"Ostrel ") + VERSION_TEXT +
               "\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 "
-              "playother=1 memory=1 san=0 nps=0 smp=0 pause=0 ics=0 name=0 variants=\"normal\"");
+              "playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\"");
     for (int i = 0; i < ENGINE_OPTION_COUNT; i++) {
         const EngineOption& option = ENGINE_OPTIONS[i];
         if (option.xboard_feature)
@@ -278,6 +291,8 @@ const Command COMMANDS[] = {
      false, false},
     {"option", [](const std::string& line, const std::string& argument) { read_option(argument, line); },
      false, false},
+    {"cores", [](const std::string& line, const std::string& argument) { set_cores(argument, line); }, false,
+     false},
     {"variant", set_variant, true, true},
     {"xboard", accepted, true, true},
     {"accepted", accepted, false, false},

@@ -166,7 +166,7 @@ bool ponder_hit(Move& best)
     // engine searches again when its turn comes, from a table that holds
     // all this one found.
     const bool ended_by_itself = phase == Ponder::PONDERING && !stop_requested.load();
-    finished_ponder = FinishedPonder{ended_by_itself, hash_key, found};
+    finished_ponder = FinishedPonder{ended_by_itself, live_state.hash_key, found};
     take_back(1);
     return false;
 }
@@ -175,7 +175,7 @@ bool ponder_hit(Move& best)
 // search on the clock.
 Move search_engine_move()
 {
-    if (finished_ponder.kept && finished_ponder.key == hash_key) {
+    if (finished_ponder.kept && finished_ponder.key == live_state.hash_key) {
         finished_ponder.kept = false;
         count_search_on_clock(session.time_control);
         return finished_ponder.move;

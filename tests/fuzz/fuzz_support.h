@@ -34,7 +34,7 @@ inline void forget_hash_table()
     const uintptr_t end = begin + sizeof(HashEntry) * hash_entries;
     const uintptr_t first = (begin + page - 1) & ~(page - 1);
     const uintptr_t last = end & ~(page - 1);
-    std::memset(hash_table, 0, first - begin);
+    std::memset(static_cast<void*>(hash_table), 0, first - begin);
     std::memset(reinterpret_cast<void*>(last), 0, end - last);
     if (madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED) != 0)
         __real__Z10clear_hashv();
@@ -56,9 +56,9 @@ inline bool hash_table_is_clear()
 // later input depend on the ones before it.
 inline void check_forgetting_clears()
 {
-    hash_table[0].key = 1;
-    hash_table[hash_entries / 2].key = 2;
-    hash_table[hash_entries - 1].depth = 3;
+    write_entry(0, HashRecord{1, 0, 0, 0, 0, 0});
+    write_entry(uint32_t(hash_entries / 2), HashRecord{2, 0, 0, 0, 0, 0});
+    write_entry(uint32_t(hash_entries - 1), HashRecord{0, 0, 0, 3, 0, 0});
     forget_hash_table();
     if (!hash_table_is_clear()) {
         std::fprintf(stderr, "forget_hash_table left entries behind\n");
@@ -119,17 +119,18 @@ inline void fail(const char* what)
 inline void check_position()
 {
     for (int color = WHITE; color <= BLACK; color++) {
-        if (piece_count[color] > PIECE_LIST_SIZE)
+        if (live_state.piece_count[color] > PIECE_LIST_SIZE)
             fail("piece count beyond the list");
-        for (int slot = 0; slot < piece_count[color]; slot++) {
+        for (int slot = 0; slot < live_state.piece_count[color]; slot++) {
             int sq = piece_list[color][slot];
             if (!on_board(sq) || board[sq].color != color || board[sq].slot != slot)
                 fail("piece list disagrees with the board");
         }
     }
-    if (hash_key != compute_hash_key())
+    if (live_state.hash_key != compute_hash_key())
         fail("key disagrees with the board");
-    if (game_key_count < 0 || game_key_count >= GAME_KEYS_SIZE || game_keys[game_key_count] != hash_key)
+    if (game_key_count < 0 || game_key_count >= GAME_KEYS_SIZE ||
+        game_keys[game_key_count] != live_state.hash_key)
         fail("the game's key list does not end in the current key");
 }
 

@@ -1,0 +1,441 @@
+// Threaded searches: the table that every thread reads and writes at once,
+// and the real binary searching on 2, 4 and 8 threads. What several threads
+// find varies from run to run, so these tests check rules, never counts.
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "engine_output.h"
+#include "engine_process.h"
+#include "position/position.h"
+#include "search/think.h"
+#include "search/tt.h"
+
+namespace {
+
+// Keys that all share one slot, each with its own record: a probe that
+// believes a torn entry finds another key's score or squares.
+constexpr int HAMMER_KEYS = 8;
+constexpr uint64_t HAMMER_BASE = 0x0badc0ffee012345ull;
+constexpr int HAMMER_DEPTH = 7;
+
+uint64_t hammer_key(int i) { return HAMMER_BASE ^ (uint64_t(i + 1) << 40); }
+int16_t hammer_score(int i) { return int16_t(100 + i); }
+uint8_t hammer_from(int i) { return uint8_t(16 + i); }
+uint8_t hammer_to(int i) { return uint8_t(48 + i); }
+
+struct HammerCount {
+    long hits = 0;
+    long wrong = 0;
+};
+
+// Looks the slot up as key i: what it finds must be key i's record.
+void look_up(uint32_t slot, int i, HammerCount& count)
+{
+    live_state.hash_key = hammer_key(i);
+    const ProbeResult probe = probe_hash(slot, HAMMER_DEPTH, -1000, 1000);
+    if (probe.hit) {
+        count.hits++;
+        count.wrong += probe.score != hammer_score(i);
+    }
+    const SquarePair move = hash_move(slot);
+    if (move.from != 0 || move.to != 0)
+        count.wrong += move.from != hammer_from(i) || move.to != hammer_to(i);
+}
+
+// Stores one key's record, then looks the slot up as that key and as
+// another, over and over, on the calling thread's own position.
+HammerCount hammer(int thread, int rounds)
+{
+    const uint32_t slot = hash_slot(HAMMER_BASE);
+    HammerCount count;
+    for (int n = 0; n < rounds; n++) {
+        const int stored = (thread + n) % HAMMER_KEYS;
+        live_state.hash_key = hammer_key(stored);
+        store_hash(slot, HAMMER_DEPTH, hammer_score(stored), BOUND_EXACT, hammer_from(stored),
+                   hammer_to(stored));
+        look_up(slot, stored, count);
+        look_up(slot, (thread + 3 * n + 1) % HAMMER_KEYS, count);
+    }
+    return count;
+}
+
+TEST(ThreadedSearch, SharedTableNeverBelievesATornEntry)
+{
+    constexpr int THREADS = 4;
+    constexpr int ROUNDS = 200000;
+    clear_hash();
+    std::vector<HammerCount> counts(THREADS);
+    std::vector<std::thread> threads;
+    // All start together, so that their stores and lookups interleave.
+    std::atomic<int> ready{0};
+    for (int t = 0; t < THREADS; t++) {
+        threads.emplace_back([t, &counts, &ready] {
+            ready++;
+            while (ready.load() < THREADS)
+                std::this_thread::yield();
+            counts[t] = hammer(t, ROUNDS);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    long hits = 0;
+    for (const HammerCount& count : counts) {
+        EXPECT_EQ(count.wrong, 0);
+        hits += count.hits;
+    }
+    // A lookup right after its own store finds it unless another thread
+    // came between: without hits the test would prove nothing.
+    EXPECT_GT(hits, 0);
+    clear_hash();
+}
+
+std::vector<std::string> words_of(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The words after key up to the end of the line, or none.
+std::vector<std::string> words_after(const std::string& line, const std::string& key)
+{
+    std::vector<std::string> words = words_of(line);
+    for (size_t i = 0; i < words.size(); i++)
+        if (words[i] == key)
+            return std::vector<std::string>(words.begin() + long(i) + 1, words.end());
+    return {};
+}
+
+long number_after(const std::string& line, const std::string& key)
+{
+    std::vector<std::string> after = words_after(line, key);
+    return after.empty() ? -1 : std::stol(after[0]);
+}
+
+// Lines until one that starts with prefix (kept as the last), or until
+// nothing has come for timeout_ms.
+std::vector<std::string> read_until(EngineChild& engine, const std::string& prefix, int timeout_ms)
+{
+    std::vector<std::string> lines;
+    for (std::string line; read_line(engine, line, timeout_ms);) {
+        lines.push_back(line);
+        if (starts_with(line, prefix))
+            break;
+    }
+    return lines;
+}
+
+int count_starting(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& line : lines)
+        count += starts_with(line, prefix);
+    return count;
+}
+
+long ms_since(std::chrono::steady_clock::time_point start)
+{
+    return long(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count());
+}
+
+// A middle game with captures and checks on both sides.
+constexpr const char* TACTICAL_FEN = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+// A UCI engine told to search on GetParam() threads.
+class ThreadedUci : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        init_tables();
+        ASSERT_TRUE(start_engine(engine));
+        send_line(engine, "uci");
+        ASSERT_FALSE(read_until(engine, "uciok", 5000).empty());
+        send_line(engine, "setoption name Threads value " + std::to_string(GetParam()));
+        send_line(engine, "isready");
+        std::vector<std::string> lines = read_until(engine, "readyok", 5000);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "readyok");
+        // A refused value would say so before the readyok.
+        EXPECT_EQ(lines.size(), 1u) << lines[0];
+    }
+    void TearDown() override
+    {
+        send_line(engine, "quit");
+        EXPECT_EQ(stop_engine(engine), 0);
+    }
+    // Every variation and the move played are legal from fen, and exactly
+    // one bestmove ends the search.
+    void expect_legal_search(const char* fen, const std::vector<std::string>& lines)
+    {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(count_starting(lines, "bestmove "), 1);
+        ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
+        for (const std::string& line : lines) {
+            std::vector<std::string> pv = words_after(line, "pv");
+            if (starts_with(line, "info") && !pv.empty()) {
+                EXPECT_TRUE(all_legal(fen, pv)) << line;
+            }
+        }
+        EXPECT_TRUE(all_legal(fen, {words_of(lines.back())[1]})) << lines.back();
+    }
+    EngineChild engine;
+};
+
+TEST_P(ThreadedUci, VariationsAndTheMoveAreLegal)
+{
+    send_line(engine, std::string("position fen ") + TACTICAL_FEN);
+    send_line(engine, "go movetime 300");
+    expect_legal_search(TACTICAL_FEN, read_until(engine, "bestmove", 5000));
+}
+
+// The node limit counts every thread's nodes: counting the first thread's
+// alone, the threads together would search about as many nodes again for
+// every helper.
+TEST_P(ThreadedUci, NodeLimitCountsEveryThread)
+{
+    constexpr long LIMIT = 300000;
+    send_line(engine, "position startpos");
+    send_line(engine, "go nodes " + std::to_string(LIMIT));
+    std::vector<std::string> lines = read_until(engine, "bestmove", 20000);
+    ASSERT_GE(lines.size(), 2u);
+    const std::string& last = lines[lines.size() - 2];
+    EXPECT_GE(number_after(last, "nodes"), LIMIT) << last;
+    EXPECT_LT(number_after(last, "nodes"), 2 * LIMIT) << last;
+}
+
+// The depth is the first thread's: helpers that search deeper report
+// nothing.
+TEST_P(ThreadedUci, DepthLimitIsTheDeepestReport)
+{
+    send_line(engine, "position startpos moves e2e4 e7e5");
+    send_line(engine, "go depth 7");
+    std::vector<std::string> lines = read_until(engine, "bestmove", 20000);
+    expect_legal_search("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2", lines);
+    long deepest = 0;
+    for (const std::string& line : lines)
+        deepest = std::max(deepest, number_after(line, "depth"));
+    EXPECT_EQ(deepest, 7);
+}
+
+TEST_P(ThreadedUci, IsreadyIsAnsweredAndStopGivesOneBestmove)
+{
+    send_line(engine, std::string("position fen ") + TACTICAL_FEN);
+    send_line(engine, "go infinite");
+    usleep(200 * 1000);
+    auto asked = std::chrono::steady_clock::now();
+    send_line(engine, "isready");
+    std::vector<std::string> lines = read_until(engine, "readyok", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "readyok");
+    EXPECT_LT(ms_since(asked), 500);
+    EXPECT_EQ(count_starting(lines, "bestmove"), 0);
+
+    auto stopped = std::chrono::steady_clock::now();
+    send_line(engine, "stop");
+    std::vector<std::string> after_stop = read_until(engine, "bestmove", 2000);
+    EXPECT_LT(ms_since(stopped), 500);
+    lines.insert(lines.end(), after_stop.begin(), after_stop.end());
+    expect_legal_search(TACTICAL_FEN, lines);
+
+    // Nothing more: no second bestmove before the next readyok.
+    send_line(engine, "isready");
+    lines = read_until(engine, "readyok", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "readyok");
+    EXPECT_EQ(count_starting(lines, "bestmove"), 0);
+}
+
+TEST_P(ThreadedUci, QuitDuringASearchEndsTheEngine)
+{
+    send_line(engine, "position startpos");
+    send_line(engine, "go infinite");
+    usleep(100 * 1000);
+    // TearDown sends the quit and expects status 0.
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ThreadedUci, testing::Values(2, 4, 8));
+
+// Protocol 2: "cores N", a game move, analysis and "quit" while thinking.
+class ThreadedXboard2 : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        init_tables();
+        ASSERT_TRUE(start_engine(engine));
+        send_line(engine, "xboard");
+        send_line(engine, "protover 2");
+        std::vector<std::string> features = read_until(engine, "feature done=1", 5000);
+        int smp = 0;
+        for (const std::string& line : features)
+            smp += line.find(" smp=1 ") != std::string::npos;
+        EXPECT_EQ(smp, 1);
+        send_line(engine, "cores " + std::to_string(GetParam()));
+    }
+    void TearDown() override
+    {
+        if (engine.pid > 0) {
+            EXPECT_EQ(stop_engine(engine), 0);
+        }
+    }
+    EngineChild engine;
+};
+
+// The first move of a report line's variation, after depth, score, time
+// and nodes. The rest may hold moves of an older line, on one thread too.
+std::string report_move(const std::string& line)
+{
+    std::vector<std::string> words = words_of(line);
+    return words.size() > 4 ? words[4] : "";
+}
+
+TEST_P(ThreadedXboard2, ThinkingAndTheMoveAreLegal)
+{
+    send_line(engine, "new");
+    send_line(engine, "post");
+    send_line(engine, "st 1");
+    send_line(engine, "usermove e2e4");
+    std::vector<std::string> lines = read_until(engine, "move ", 5000);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_TRUE(starts_with(lines.back(), "move ")) << lines.back();
+    const char* after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+    int reports = 0;
+    for (const std::string& line : lines) {
+        if (!is_report_line(line))
+            continue;
+        reports++;
+        EXPECT_TRUE(all_legal(after_e4, {report_move(line)})) << line;
+    }
+    EXPECT_GT(reports, 0);
+    EXPECT_TRUE(all_legal(after_e4, {lines.back().substr(5)})) << lines.back();
+    // The move is out, and nothing follows it but the answer to a ping.
+    send_line(engine, "ping 7");
+    std::vector<std::string> after = read_until(engine, "pong 7", 2000);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.back(), "pong 7");
+    EXPECT_EQ(after.size(), 1u) << after[0];
+}
+
+TEST_P(ThreadedXboard2, QuitEndsALongSearch)
+{
+    send_line(engine, "new");
+    send_line(engine, "force");
+    send_line(engine, "st 100");
+    send_line(engine, "go");
+    usleep(300 * 1000);
+    auto start = std::chrono::steady_clock::now();
+    send_line(engine, "quit");
+    EXPECT_EQ(count_starting(read_until(engine, "move ", 3000), "move "), 0);
+    EXPECT_EQ(stop_engine(engine), 0);
+    EXPECT_LE(ms_since(start), 3000);
+    engine.pid = -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ThreadedXboard2, testing::Values(2, 4, 8));
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's shadow memory swells what the process holds.
+constexpr bool UNDER_SANITIZER = true;
+#else
+constexpr bool UNDER_SANITIZER = false;
+#endif
+
+constexpr long KB_PER_MB = 1024;
+
+// A field of /proc/PID/status in megabytes, or -1.
+long status_mb(int pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string word; status >> word;) {
+        if (word == field) {
+            long kilobytes = -1;
+            status >> kilobytes;
+            return kilobytes / KB_PER_MB;
+        }
+    }
+    return -1;
+}
+
+class ThreadMemory : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (UNDER_SANITIZER)
+            GTEST_SKIP() << "the memory is the sanitizer's";
+        ASSERT_TRUE(start_engine(engine));
+        send_line(engine, "uci");
+        ASSERT_FALSE(read_until(engine, "uciok", 5000).empty());
+        // The smallest table, so that what is resident is the threads'.
+        send_line(engine, "setoption name Hash value 1");
+    }
+    void TearDown() override
+    {
+        if (engine.pid > 0) {
+            send_line(engine, "quit");
+            EXPECT_EQ(stop_engine(engine), 0);
+        }
+    }
+    void search_on(int threads, const std::string& go)
+    {
+        send_line(engine, "setoption name Threads value " + std::to_string(threads));
+        send_line(engine, "position startpos moves d2d4 d7d5");
+        send_line(engine, go);
+        std::vector<std::string> lines = read_until(engine, "bestmove", 20000);
+        ASSERT_FALSE(lines.empty());
+        ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
+    }
+    EngineChild engine;
+};
+
+// The most threads the option allows: each thread's own state must stay
+// small, whatever the count, and all of it well under 2 GB.
+constexpr long MOST_THREADS_MB = 1024;
+
+TEST_F(ThreadMemory, TheMostThreadsFitInLittleMemory)
+{
+    // By the clock: on few cores the first thread shares them with the
+    // other 255, and a depth would take it long to reach.
+    search_on(MAX_SEARCH_THREADS, "go movetime 500");
+    const long peak = status_mb(engine.pid, "VmHWM:");
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, MOST_THREADS_MB);
+}
+
+// Helpers end with their search and hand their memory back: searches on
+// many threads, one after another, leave no more resident. What the system
+// keeps for threads it has seen (stacks, heaps) is there after the first
+// few; a helper's caches alone, kept, would add 1.4 MB a helper a search.
+constexpr long LARGEST_GROWTH_MB = 16;
+
+TEST_F(ThreadMemory, ChangingThreadsLeaksNothing)
+{
+    constexpr int SETTLING_SEARCHES = 5;
+    constexpr int MEASURED_SEARCHES = 25;
+    for (int i = 0; i < SETTLING_SEARCHES; i++) {
+        search_on(8, "go depth 3");
+        search_on(1, "go depth 3");
+    }
+    const long before = status_mb(engine.pid, "VmRSS:");
+    for (int i = 0; i < MEASURED_SEARCHES; i++) {
+        search_on(8, "go depth 3");
+        search_on(1, "go depth 3");
+    }
+    const long after = status_mb(engine.pid, "VmRSS:");
+    EXPECT_GT(before, 0);
+    EXPECT_LT(after - before, LARGEST_GROWTH_MB) << before << " MB, then " << after << " MB";
+}
+
+}  // namespace
