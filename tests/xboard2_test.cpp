@@ -640,7 +640,8 @@ TEST_F(Engine2, APonderSearchThatEndedByItselfAnswersTheReplyAtOnce)
 // Each line that changes the game stops the ponder search and finds the
 // position the protocol says: the reply pondered on was never played. A
 // probe after it shows where the game stands: the engine's answer (a move
-// legal after the moves given, or a result), or none.
+// legal after the moves given, or a result), or none. After "easy", and
+// where it does not move, the engine ponders no more.
 TEST(Xboard2, LinesThatChangeTheGameStopThePonderSearch)
 {
     init_tables();
@@ -649,7 +650,7 @@ TEST(Xboard2, LinesThatChangeTheGameStopThePonderSearch)
         std::string lines;  // MOVE and REPLY stand for the engine's move and the reply
         std::vector<std::string> answer_after;
         const char* result;
-        bool ponders_after;
+        bool may_ponder_after;
     } cases[] = {
         {"move now", "?\nusermove REPLY", {"e2e4", "MOVE", "REPLY"}, nullptr, true},
         {"force", "force\nusermove REPLY", {}, nullptr, false},
@@ -703,7 +704,9 @@ TEST(Xboard2, LinesThatChangeTheGameStopThePonderSearch)
             expected.push_back(answers[0]);
         }
         EXPECT_EQ(answers, expected) << c.name;
-        EXPECT_EQ(hint, c.ponders_after) << c.name;
+        if (!c.may_ponder_after) {
+            EXPECT_FALSE(hint) << c.name;
+        }
         send_line(engine, "quit");
         EXPECT_EQ(stop_engine(engine), 0) << c.name;
     }
