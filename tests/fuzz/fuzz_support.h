@@ -81,6 +81,9 @@ inline void start_afresh()
 {
     forget_hash_table();
     forget_earlier_searches();
+    // A thread count one input set would have every later input search on
+    // that many threads.
+    set_search_threads(1);
     session = Session();
     step_clock(0);
     set_fen(START_FEN);
