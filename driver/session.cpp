@@ -92,6 +92,7 @@ SearchLimits limits_for_engine_move()
 void start_listening()
 {
     clear_stop();
+    clear_handed_over_limits();
     set_searching(true);
 }
 

@@ -23,6 +23,11 @@ struct Session {
     bool position_given = true;
     // The MultiPV option: the best lines each depth of an analysis shows.
     int search_lines = 1;
+    // Thinking on the opponent's time: UCI's Ponder option, protocol 2's
+    // "hard" and "easy". In UCI the GUI starts each ponder search, and the
+    // engine names the move to ponder on; in protocol 2 the engine ponders
+    // after each of its moves.
+    bool ponder = false;
 };
 
 extern Session session;
@@ -68,8 +73,9 @@ SearchLimits limits_for_engine_move();
 // The input thread listens beside a search from start_listening to
 // stop_listening: every line that arrives meanwhile, and every line still
 // queued at the start, goes to the protocol's urgent hook as arriving
-// during a search, and may stop it. The stop flag is cleared before the
-// queue is looked at again, so that a stop waiting there stops this search.
+// during a search, and may stop it or hand it the limits of a ponder hit.
+// The stop flag and any limits handed over are cleared before the queue is
+// looked at again, so that a stop waiting there stops this search.
 void start_listening();
 void stop_listening();
 // A search between the two.

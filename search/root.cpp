@@ -1,5 +1,7 @@
 // The root search and the iterative deepening around it, with the limits
 // that end them and the listener that hears of each better line.
+#include <mutex>
+
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -41,7 +43,34 @@ thread_local Move first_searched;
 thread_local int16_t first_searched_score;
 thread_local bool root_improved;
 
+// Limits handed over from another thread, and whether some wait to be
+// taken: the poll looks at the flag alone.
+std::mutex hand_over_mutex;
+SearchLimits handed_over;
+std::atomic<bool> hand_over_waiting;
+// Milliseconds into the search at which its budget began: 0 but in a
+// search that took limits handed over.
+int budget_start_ms;
+
+void take_handed_over_limits(int elapsed_ms)
+{
+    std::lock_guard<std::mutex> lock(hand_over_mutex);
+    active_limits = handed_over;
+    move_time_ms = handed_over.budget_ms;
+    budget_start_ms = elapsed_ms;
+    hand_over_waiting.store(false, std::memory_order_relaxed);
+}
+
 }  // namespace
+
+void hand_over_limits(const SearchLimits& limits)
+{
+    std::lock_guard<std::mutex> lock(hand_over_mutex);
+    handed_over = limits;
+    hand_over_waiting.store(true, std::memory_order_relaxed);
+}
+
+void clear_handed_over_limits() { hand_over_waiting.store(false, std::memory_order_relaxed); }
 
 int search_elapsed_ms() { return int32_t(uint32_t(now_ms()) - uint32_t(search_start_ms)); }
 
@@ -55,11 +84,13 @@ bool out_of_time()
     // A wrapping difference stays right when the clock passes 2^31.
     const int32_t elapsed = search_elapsed_ms();
     latest_poll_ms = elapsed;
+    if (hand_over_waiting.load(std::memory_order_relaxed))
+        take_handed_over_limits(elapsed);
     if (active_listener.polled)
         active_listener.polled(SearchProgress{iteration_depth, elapsed, searched_nodes(), root_moves_left,
                                               root_move_count, selective_depth});
     const bool guaranteed = iteration_depth >= 1 && iteration_depth <= active_limits.guaranteed_depth;
-    const bool budget_spent = elapsed > move_time_ms;
+    const bool budget_spent = elapsed - budget_start_ms > move_time_ms;
     const bool told_to_stop = stop_requested.load(std::memory_order_relaxed);
     return searched_nodes() >= active_limits.nodes || (!guaranteed && (budget_spent || told_to_stop));
 }
@@ -328,6 +359,7 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     node_count = 0;
     cut_count = 0;
     move_time_ms = limits.budget_ms;
+    budget_start_ms = 0;
     clear_search_tables();
     search_start_ms = now_ms();
     start_helpers();
@@ -349,11 +381,11 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
         best = cut_first_iteration_move();
         // An iteration takes longer than all before it together: with half
         // the budget gone the next one would not finish.
-        if (2.0 * search_elapsed_ms() > move_time_ms)
+        if (2.0 * (search_elapsed_ms() - budget_start_ms) > move_time_ms)
             break;
-        if (score > MATE_FOUND && !limits.infinite)
+        if (score > MATE_FOUND && !active_limits.infinite)
             break;
-        if (depth >= limits.depth)
+        if (depth >= active_limits.depth)
             break;
     }
     // No helper may touch the table or the output once the move is out.

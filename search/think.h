@@ -66,6 +66,17 @@ extern std::atomic<bool> stop_requested;
 inline void request_stop() { stop_requested.store(true, std::memory_order_relaxed); }
 inline void clear_stop() { stop_requested.store(false, std::memory_order_relaxed); }
 
+// Pondering: a search started on the opponent's time, as analysis with no
+// budget, becomes the engine's own when the opponent plays the move it was
+// started for. Any thread may hand the running search the limits of that
+// move; it takes them at its next poll of the clock and goes on under them
+// with all it has searched, its budget counted from that poll. Like the
+// stop flag, limits handed over are kept until the front-end clears them
+// before its next search, so that a hand-over that came before the search
+// began is not lost.
+void hand_over_limits(const SearchLimits& limits);
+void clear_handed_over_limits();
+
 // A root move raised the best score: the line as the table holds it now.
 struct RootReport {
     int depth;       // the iteration's depth

@@ -70,6 +70,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
                           "option name Move Overhead type spin default " +
                               std::to_string(UCI_MOVE_OVERHEAD_MS) + " min 0 max 5000\n" +
                               "option name MultiPV type spin default 1 min 1 max 256\n"
+                              "option name Ponder type check default false\n"
                               "uciok\n"
                               "readyok\n");
 }
@@ -194,6 +195,53 @@ TEST(Uci, EveryLineShownIsLegalMoveByMove)
     }
 }
 
+// "bestmove X ponder Y" as a line of two moves: false when it is not
+// legal from fen.
+bool answer_is_legal(const std::string& fen, const std::string& bestmove, std::string& bad)
+{
+    std::vector<std::string> words = words_of(bestmove);
+    std::string line = "pv";
+    for (size_t i = 1; i < words.size(); i += 2)
+        line += " " + words[i];
+    return line_is_legal(fen, line, bad);
+}
+
+// With the Ponder option on, the answer names the reply its line expects,
+// legal after the move; a line that ends with the move (a mate) names
+// none. At the default, no answer names one.
+TEST(Uci, BestmoveNamesTheExpectedReplyWhenPonderIsOn)
+{
+    init_tables();
+    const struct {
+        const char* fen;
+        const char* go;
+        bool names_reply;
+    } cases[] = {
+        {START_FEN, "depth 6", true},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "depth 5", true},
+        {"8/P7/8/8/8/8/6k1/4K3 w - - 0 1", "depth 7", true},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "movetime 100", true},
+        {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2", "depth 4", false},
+    };
+    for (const auto& c : cases) {
+        for (bool ponder : {true, false}) {
+            const std::string option = ponder ? "setoption name Ponder value true\n" : "";
+            EngineRun run =
+                run_engine_with(session(option + "position fen " + c.fen + "\ngo " + c.go + "\n"));
+            std::vector<std::string> answers = lines_starting(run.output, "bestmove");
+            ASSERT_EQ(answers.size(), 1u) << c.fen;
+            const size_t words = words_of(answers[0]).size();
+            EXPECT_EQ(words, ponder && c.names_reply ? 4u : 2u) << c.fen << ": " << answers[0];
+            if (words == 4) {
+                EXPECT_EQ(words_of(answers[0])[2], "ponder") << answers[0];
+            }
+            std::string bad;
+            EXPECT_TRUE(answer_is_legal(c.fen, answers[0], bad))
+                << c.fen << ": " << bad << " in " << answers[0];
+        }
+    }
+}
+
 // The same search with the UCI lines (which play each line out on the
 // board and put it back) and with the bench's counts the same nodes.
 TEST(Uci, GoDepthCountsTheBenchNodes)
@@ -255,8 +303,10 @@ TEST(Uci, BadInputIsRefusedWithAnInfoString)
         {"no thread", "setoption name Threads value 0\n", "info string refused Threads 0"},
         {"overhead too long", "setoption name Move Overhead value 5001\n",
          "info string refused Move Overhead"},
-        {"unknown option", "setoption name Ponder value true\n",
-         "info string refused setoption: no option Ponder"},
+        {"unknown option", "setoption name Contempt value 20\n",
+         "info string refused setoption: no option Contempt"},
+        {"ponder neither true nor false", "setoption name Ponder value yes\n",
+         "info string refused Ponder yes: true or false"},
         {"go before any position", "go depth 1\n", "info string refused go: no position has been set up"},
         {"bad go number", "position startpos\ngo depth -3 nodes 100\n", "info string refused go depth -3"},
     };
@@ -495,6 +545,107 @@ TEST_F(UciSession, AStopAtOnceAnswersASearchedMoveWithAScore)
         }
         EXPECT_TRUE(shown) << go << ": " << best;
     }
+}
+
+// The position a GUI sends for pondering after 1. e4: the predicted 1...
+// c5 played. Its miss, 1... e5, is sent when the opponent plays that.
+const char* PONDERED_FEN = "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+const char* MISSED_FEN = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+
+long ms_since(std::chrono::steady_clock::time_point start)
+{
+    return long(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count());
+}
+
+uint64_t most_nodes(const std::vector<std::string>& lines)
+{
+    uint64_t most = 0;
+    for (const std::string& line : lines)
+        if (!field(line, "nodes").empty())
+            most = std::max<uint64_t>(most, std::stoull(field(line, "nodes")));
+    return most;
+}
+
+// A ponder search runs on past its movetime and a mate alike, with no
+// clock; "ponderhit" starts the clock of the go, and the search goes on
+// with all it has searched: it answers within that time from the hit, no
+// sooner than half of it (an iteration is not begun after half), and its
+// count of nodes runs on from the ponder search's.
+TEST_F(UciSession, PonderhitStartsTheClockOfTheSearchUnderWay)
+{
+    init_tables();
+    constexpr int MOVETIME_MS = 1000;
+    send_line(engine, "setoption name Ponder value true");
+    send_line(engine, std::string("position fen ") + PONDERED_FEN);
+    send_line(engine, "go ponder movetime " + std::to_string(MOVETIME_MS));
+    std::vector<std::string> pondered = read_until(engine, "bestmove", MOVETIME_MS + 500);
+    EXPECT_EQ(count_starting(pondered, "bestmove"), 0);
+    const uint64_t pondered_nodes = most_nodes(pondered);
+    ASSERT_GT(pondered_nodes, 0u);
+
+    auto hit = std::chrono::steady_clock::now();
+    send_line(engine, "ponderhit");
+    std::vector<std::string> lines = read_until(engine, "bestmove", 3 * MOVETIME_MS);
+    const long answered_ms = ms_since(hit);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
+    EXPECT_GE(answered_ms, MOVETIME_MS / 2 - 50);
+    EXPECT_LE(answered_ms, MOVETIME_MS + 500);
+    EXPECT_GT(most_nodes(lines), pondered_nodes);
+    std::string bad;
+    EXPECT_TRUE(answer_is_legal(PONDERED_FEN, lines.back(), bad)) << bad << " in " << lines.back();
+}
+
+// A stop during a ponder search answers at once, as every stop does, and
+// names the reply to ponder on next; nothing more follows.
+TEST_F(UciSession, AStopDuringAPonderSearchAnswersOnce)
+{
+    init_tables();
+    send_line(engine, "setoption name Ponder value true");
+    send_line(engine, std::string("position fen ") + PONDERED_FEN);
+    send_line(engine, "go ponder wtime 60000 btime 60000");
+    usleep(300 * 1000);
+    auto stopped = std::chrono::steady_clock::now();
+    send_line(engine, "stop");
+    std::vector<std::string> lines = read_until(engine, "bestmove", 2000);
+    EXPECT_LT(ms_since(stopped), 500);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(words_of(lines.back()).size(), 4u) << lines.back();
+    std::string bad;
+    EXPECT_TRUE(answer_is_legal(PONDERED_FEN, lines.back(), bad)) << bad << " in " << lines.back();
+
+    send_line(engine, "isready");
+    lines = read_until(engine, "readyok", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "readyok");
+    EXPECT_EQ(count_starting(lines, "bestmove"), 0);
+}
+
+// A miss, as a GUI tells it: a stop, whose answer it passes over, then the
+// position with the move played and a go on the clock. That search is the
+// engine's move, on its clock: it answers by itself, with a move and a
+// reply legal where it stands.
+TEST_F(UciSession, APonderMissIsAStopAndASearchOfTheMovePlayed)
+{
+    init_tables();
+    send_line(engine, "setoption name Ponder value true");
+    send_line(engine, std::string("position fen ") + PONDERED_FEN);
+    send_line(engine, "go ponder wtime 10000 btime 10000");
+    usleep(300 * 1000);
+    send_line(engine, "stop");
+    ASSERT_EQ(count_starting(read_until(engine, "bestmove", 2000), "bestmove"), 1);
+
+    send_line(engine, std::string("position fen ") + MISSED_FEN);
+    auto asked = std::chrono::steady_clock::now();
+    send_line(engine, "go wtime 10000 btime 10000");
+    std::vector<std::string> lines = read_until(engine, "bestmove", 3000);
+    EXPECT_LT(ms_since(asked), 1000);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(words_of(lines.back()).size(), 4u) << lines.back();
+    std::string bad;
+    EXPECT_TRUE(answer_is_legal(MISSED_FEN, lines.back(), bad)) << bad << " in " << lines.back();
 }
 
 TEST_F(UciSession, QuitDuringASearchEndsTheEngine)

@@ -131,28 +131,25 @@ GoWords read_go_words(const std::vector<std::string>& words, size_t first)
 }
 
 // The engine's own clock, with the moves to the control when the GUI says
-// them; otherwise the whole game is one control.
+// them; otherwise the whole game is one control. The move is not counted
+// here: a ponder search that never becomes the engine's move is none.
 SearchLimits limits_on_clock(const GoWords& go, int side)
 {
     TimeControl& control = session.time_control;
     set_uci_clock(control, double(go.time[side]), double(go.increment[side]), int(go.moves_to_go));
-    const SearchLimits limits = limits_for_next_move(control);
-    count_search_on_clock(control);
-    return limits;
+    return limits_for_next_move(control);
 }
 
 // A mate in n moves lies within 2n - 1 plies.
 int plies_for_mate(long long moves) { return int(std::min<long long>(2 * moves - 1, DEEPEST_ITERATION)); }
 
-UciGo limits_of(const GoWords& go)
+// The limits of the go as the engine's own move; "ponder" aside.
+SearchLimits limits_on_move(const GoWords& go)
 {
-    UciGo prepared;
-    SearchLimits& limits = prepared.limits;
-    prepared.ponder = go.ponder;
-    prepared.waits_for_stop = go.infinite || go.ponder;
-    limits.infinite = prepared.waits_for_stop;
-    // Analysis and pondering run until stopped: the clock has no say.
-    if (!prepared.waits_for_stop && go.has_time[side_to_move])
+    SearchLimits limits;
+    limits.infinite = go.infinite;
+    // Analysis runs until stopped: the clock has no say.
+    if (!go.infinite && go.has_time[side_to_move])
         limits = limits_on_clock(go, side_to_move);
     if (go.move_time >= 0)
         limits.budget_ms = std::min(limits.budget_ms, double(go.move_time));
@@ -166,7 +163,36 @@ UciGo limits_of(const GoWords& go)
     limits.lines = session.search_lines;
     // Only the clock asks for a single legal move at once; a depth, a count
     // of nodes or a time the user chose is searched to.
-    limits.single_move_ends = !prepared.waits_for_stop && go.has_time[side_to_move];
+    limits.single_move_ends = !go.infinite && go.has_time[side_to_move];
+    return limits;
+}
+
+// A ponder search has no clock, and neither a mate nor a single legal
+// move ends it: the opponent has not moved yet.
+SearchLimits limits_of_ponder_search(const SearchLimits& on_move)
+{
+    SearchLimits limits = on_move;
+    limits.budget_ms = NO_BUDGET;
+    limits.infinite = true;
+    limits.single_move_ends = false;
+    return limits;
+}
+
+UciGo limits_of(const GoWords& go)
+{
+    UciGo prepared;
+    prepared.ponder = go.ponder;
+    prepared.waits_for_stop = go.infinite || go.ponder;
+    prepared.on_clock = !go.infinite && go.has_time[side_to_move];
+    const SearchLimits on_move = limits_on_move(go);
+    if (go.ponder) {
+        prepared.limits = limits_of_ponder_search(on_move);
+        prepared.limits_at_ponderhit = on_move;
+    } else {
+        prepared.limits = on_move;
+        if (prepared.on_clock)
+            count_search_on_clock(session.time_control);
+    }
     return prepared;
 }
 
@@ -228,6 +254,12 @@ UciGo& uci_go() { return pending; }
 
 void forget_control() { session.time_control.counting_to_control = false; }
 
+void count_ponderhit_move()
+{
+    if (pending.on_clock)
+        count_search_on_clock(session.time_control);
+}
+
 bool prepare_go(const std::vector<std::string>& words, size_t first)
 {
     if (!session.position_given) {
@@ -238,7 +270,12 @@ bool prepare_go(const std::vector<std::string>& words, size_t first)
     GoWords go = read_go_words(words, first);
     pending = limits_of(go);
     pending.perft_depth = int(go.perft);
-    if (!go.search_moves.empty())
+    if (!go.search_moves.empty()) {
         choose_search_moves(go.search_moves, pending.limits);
+        // A ponderhit keeps to the same moves.
+        pending.limits_at_ponderhit.chosen_move_count = pending.limits.chosen_move_count;
+        std::copy(pending.limits.chosen_moves, pending.limits.chosen_moves + pending.limits.chosen_move_count,
+                  pending.limits_at_ponderhit.chosen_moves);
+    }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "driver/output.h"
+#include "driver/session.h"
 #include "driver/shown_line.h"
 #include "driver/uci/uci.h"
 #include "movegen/movegen.h"
@@ -12,24 +13,11 @@
 
 namespace {
 
-// A line shown in an "info": its iteration, its score and its legal moves.
-struct ShownLine {
-    bool any = false;
-    int depth = 0;
-    int selective_depth = 0;
-    int line = 0;  // of several, 1 for the best; 0 when there is one
-    int16_t score = 0;
-    int length = 0;
-    Move moves[MAX_PLY];
-};
-
 // Another of several lines, shown and then forgotten.
 ShownLine other_line;
 
-// The latest line reported, and the last one reported by an earlier
-// iteration: the move announced is the head of one of them.
-ShownLine latest;
-ShownLine earlier;
+// The best lines reported: the move announced is the head of one of them.
+ReportedLines reported;
 
 // A GUI shows the nodes and the speed as the search goes: between better
 // lines, a line with the counters at most this often.
@@ -94,38 +82,16 @@ void report_root_move(const RootMoveStart& start)
     send_line("info currmove " + move_text(start.move) + " currmovenumber " + std::to_string(start.number));
 }
 
-void fill_line(ShownLine& line, const RootReport& report)
-{
-    line.any = true;
-    line.depth = report.depth;
-    line.selective_depth = report.selective_depth;
-    line.line = report.line;
-    line.score = report.score;
-    line.length = shown_line(report.pv, report.pv_length, line.moves);
-}
-
 // Only the best line's move can be the one announced.
 void report_better_line(const RootReport& report)
 {
     last_shown_ms = report.elapsed_ms;
     if (report.line > 1) {
-        fill_line(other_line, report);
+        fill_shown_line(other_line, report);
         send_line_info(other_line, report.elapsed_ms, report.nodes);
         return;
     }
-    if (latest.any && latest.depth != report.depth)
-        earlier = latest;
-    fill_line(latest, report);
-    send_line_info(latest, report.elapsed_ms, report.nodes);
-}
-
-const ShownLine* line_of(const Move& best)
-{
-    if (latest.any && latest.length > 0 && same_move(latest.moves[0], best))
-        return &latest;
-    if (earlier.any && earlier.length > 0 && same_move(earlier.moves[0], best))
-        return &earlier;
-    return nullptr;
+    send_line_info(reported.heard(report), report.elapsed_ms, report.nodes);
 }
 
 // The last word before "bestmove": the line of the move announced, with
@@ -133,7 +99,7 @@ const ShownLine* line_of(const Move& best)
 void send_final_info(const Move& best, uint64_t nodes)
 {
     const int elapsed = search_elapsed_ms();
-    if (const ShownLine* line = line_of(best)) {
+    if (const ShownLine* line = reported.line_of(best)) {
         send_line_info(*line, elapsed, nodes);
     } else if (is_empty_move(best)) {
         const bool mated = side_in_check(side_to_move);
@@ -150,8 +116,7 @@ void send_final_info(const Move& best, uint64_t nodes)
 
 Move uci_think(const UciGo& go)
 {
-    latest.any = false;
-    earlier.any = false;
+    reported.forget();
     SearchListener listener;
     listener.improved = report_better_line;
     listener.polled = report_progress;
@@ -164,5 +129,11 @@ Move uci_think(const UciGo& go)
 
 void send_bestmove(const Move& best)
 {
-    send_line("bestmove " + (is_empty_move(best) ? std::string("0000") : move_text(best)));
+    if (is_empty_move(best)) {
+        send_line("bestmove 0000");
+        return;
+    }
+    Move reply;
+    const bool names_reply = session.ponder && reported.expected_reply(best, reply);
+    send_line("bestmove " + move_text(best) + (names_reply ? " ponder " + move_text(reply) : ""));
 }

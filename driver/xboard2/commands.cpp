@@ -266,6 +266,7 @@ void send_features()
 void start_xboard2_session()
 {
     xboard2 = Xboard2State();
+    forget_finished_ponder();
     session.position_given = true;
     start_game_record();
     send_features();
@@ -287,9 +288,8 @@ struct Command {
     bool may_start_search;
 };
 
-// Read and accepted, with nothing to do: the engine keeps no book, does
-// not ponder, plays the same against anyone, and declines draws by saying
-// nothing.
+// Read and accepted, with nothing to do: the engine keeps no book, plays
+// the same against anyone, and declines draws by saying nothing.
 void accepted(const std::string&, const std::string&) {}
 
 void set_engine_side(int side) { engine_side = side; }
@@ -372,8 +372,8 @@ const Command COMMANDS[] = {
     {"ics", accepted, false, false},
     {"hint", accepted, false, false},
     {"bk", accepted, false, false},
-    {"hard", accepted, false, false},
-    {"easy", accepted, false, false},
+    {"hard", [](const std::string&, const std::string&) { session.ponder = true; }, false, false},
+    {"easy", [](const std::string&, const std::string&) { session.ponder = false; }, false, false},
     {"draw", accepted, false, false},
     // Move now: outside a search there is nothing to cut short.
     {"?", accepted, true, false},
@@ -406,6 +406,7 @@ bool xboard2_may_start_search(const std::string& line)
 
 Xboard2Step handle_xboard2_line(const std::string& line)
 {
+    hear_line_after_ponder(line);
     const std::string word = first_word(line);
     if (word == "quit")
         return Xboard2Step::QUIT;
