@@ -12,6 +12,7 @@ namespace {
 
 constexpr size_t FEN_FIELDS = 6;
 constexpr size_t FEN_FIELDS_NEEDED = 2;
+constexpr size_t SIDE_FIELD = 1;
 constexpr size_t EP_FIELD = 3;
 constexpr size_t FIRST_COUNTER_FIELD = 4;
 constexpr long long LARGEST_COUNTER = 1 << 30;
@@ -69,6 +70,13 @@ bool fields_fit(const std::vector<std::string>& fields, std::string& why)
 {
     if (fields.size() < FEN_FIELDS_NEEDED || fields.size() > FEN_FIELDS) {
         why = "a FEN has 2 to 6 fields, not " + std::to_string(fields.size());
+        return false;
+    }
+    // The board's reader takes the side from one character and the next
+    // field from two further on: a longer side field would shift every
+    // field after it.
+    if (fields[SIDE_FIELD].size() != 1) {
+        why = "FEN: the side to move is neither w nor b";
         return false;
     }
     for (size_t i = FIRST_COUNTER_FIELD; i < fields.size(); i++)

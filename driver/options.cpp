@@ -1,5 +1,4 @@
-// The rows of the option table. There is no Ponder option: the engine does
-// not ponder, and a GUI that finds none never asks it to.
+// The rows of the option table.
 #include "driver/options.h"
 
 #include "driver/hash_size.h"
@@ -33,6 +32,20 @@ bool set_move_overhead(int milliseconds)
 }
 int current_move_overhead() { return session.time_control.move_overhead_ms; }
 
+bool set_search_lines(int lines)
+{
+    session.search_lines = lines;
+    return true;
+}
+int current_search_lines() { return session.search_lines; }
+
+// Protocol 2 has "hard" and "easy" for it.
+bool set_ponder(int on)
+{
+    session.ponder = on != 0;
+    return true;
+}
+
 }  // namespace
 
 const EngineOption ENGINE_OPTIONS[] = {
@@ -44,6 +57,8 @@ const EngineOption ENGINE_OPTIONS[] = {
     {"Clear Hash", OptionKind::BUTTON, 0, 0, 0, 0, false, press_clear_hash, nullptr},
     {"Move Overhead", OptionKind::SPIN, 0, MAX_MOVE_OVERHEAD_MS, DEFAULT_MOVE_OVERHEAD_MS,
      UCI_MOVE_OVERHEAD_MS, true, set_move_overhead, current_move_overhead},
+    {"MultiPV", OptionKind::SPIN, 1, MOST_LINES, 1, 1, true, set_search_lines, current_search_lines},
+    {"Ponder", OptionKind::CHECK, 0, 1, 0, 0, false, set_ponder, nullptr},
 };
 const int ENGINE_OPTION_COUNT = int(sizeof ENGINE_OPTIONS / sizeof ENGINE_OPTIONS[0]);
 

@@ -6,7 +6,8 @@
 
 #include <string>
 
-enum class OptionKind { SPIN, BUTTON };
+// A check option takes 0 (false) or 1 (true).
+enum class OptionKind { SPIN, CHECK, BUTTON };
 
 struct EngineOption {
     const char* name;

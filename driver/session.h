@@ -21,6 +21,13 @@ struct Session {
     // False after a position the protocol refused (and, in UCI, before the
     // first one): the engine neither plays nor searches until the next.
     bool position_given = true;
+    // The MultiPV option: the best lines each depth of an analysis shows.
+    int search_lines = 1;
+    // Thinking on the opponent's time: UCI's Ponder option, protocol 2's
+    // "hard" and "easy". In UCI the GUI starts each ponder search, and the
+    // engine names the move to ponder on; in protocol 2 the engine ponders
+    // after each of its moves.
+    bool ponder = false;
 };
 
 extern Session session;
@@ -54,6 +61,11 @@ void end_position_set_up(bool taken);
 // if a move was played. The game record does not hear of it.
 bool enter_move(const char* line);
 
+// The side to move's legal moves as the generator lists them, written into
+// list (MOVE_LIST_SIZE entries); returns their number. The position is put
+// back byte for byte.
+int list_legal_moves(Move* list);
+
 // The limits of the engine's next move from the time control, its count of
 // moves to the control taken.
 SearchLimits limits_for_engine_move();
@@ -61,8 +73,9 @@ SearchLimits limits_for_engine_move();
 // The input thread listens beside a search from start_listening to
 // stop_listening: every line that arrives meanwhile, and every line still
 // queued at the start, goes to the protocol's urgent hook as arriving
-// during a search, and may stop it. The stop flag is cleared before the
-// queue is looked at again, so that a stop waiting there stops this search.
+// during a search, and may stop it or hand it the limits of a ponder hit.
+// The stop flag and any limits handed over are cleared before the queue is
+// looked at again, so that a stop waiting there stops this search.
 void start_listening();
 void stop_listening();
 // A search between the two.

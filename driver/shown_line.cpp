@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "position/position.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -51,4 +52,77 @@ int shown_line(const Move* line, int length, Move* shown)
     }
     restore_position(live_position);
     return played_count;
+}
+
+namespace {
+
+bool begins_with(const ShownLine& line, const Move& move)
+{
+    return line.any && line.length > 0 && same_move(line.moves[0], move);
+}
+
+}  // namespace
+
+void fill_shown_line(ShownLine& line, const RootReport& report)
+{
+    line.any = true;
+    line.depth = report.depth;
+    line.selective_depth = report.selective_depth;
+    line.line = report.line;
+    line.score = report.score;
+    line.length = shown_line(report.pv, report.pv_length, line.moves);
+}
+
+void ReportedLines::forget()
+{
+    latest.any = false;
+    earlier.any = false;
+}
+
+const ShownLine& ReportedLines::heard(const RootReport& report)
+{
+    if (latest.any && latest.depth != report.depth)
+        earlier = latest;
+    fill_shown_line(latest, report);
+    return latest;
+}
+
+const ShownLine* ReportedLines::line_of(const Move& move) const
+{
+    if (begins_with(latest, move))
+        return &latest;
+    if (begins_with(earlier, move))
+        return &earlier;
+    return nullptr;
+}
+
+namespace {
+
+// A line that a table hit cut short after its first move still has the
+// table's move where it stops: its guess at the reply, when that is legal.
+bool table_reply(const Move& move, Move& reply)
+{
+    save_position(live_position);
+    Move played;
+    bool found = false;
+    if (play_listed_move(move.from, move.to, move.flags & PROMO_FLAGS, &played)) {
+        const SquarePair guess = hash_move(hash_slot(live_state.hash_key));
+        found = !(guess.from == 0 && guess.to == 0) && play_listed_move(guess.from, guess.to, 0, &reply);
+    }
+    restore_position(live_position);
+    return found;
+}
+
+}  // namespace
+
+bool ReportedLines::expected_reply(const Move& move, Move& reply) const
+{
+    const ShownLine* line = line_of(move);
+    if (line == nullptr)
+        return false;
+    if (line->length >= 2) {
+        reply = line->moves[1];
+        return true;
+    }
+    return table_reply(move, reply);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "movegen/movegen.h"
+#include "search/think.h"
 
 // Copies into shown the head of line (length moves) that holds up when
 // played out from the current position: it ends before the first move that
@@ -12,3 +13,36 @@
 // copied. The position is put back byte for byte, so a search under way
 // goes on as if nothing had happened.
 int shown_line(const Move* line, int length, Move* shown);
+
+// A line as a report shows it: its iteration, its score and its legal moves.
+struct ShownLine {
+    bool any = false;
+    int depth = 0;
+    int selective_depth = 0;
+    int line = 0;  // of several, 1 for the best; 0 when there is one
+    int16_t score = 0;
+    int length = 0;
+    Move moves[MAX_PLY];
+};
+
+// The lines a search has reported, kept so that the move it answers with
+// can be shown with its line: the latest, and the last one of an earlier
+// iteration (a search cut short answers with the move of the last
+// iteration it finished).
+// The report's line, as it stands on the board.
+void fill_shown_line(ShownLine& line, const RootReport& report);
+
+struct ReportedLines {
+    ShownLine latest;
+    ShownLine earlier;
+
+    void forget();
+    // The report's line, as it stands on the board, kept as the latest.
+    const ShownLine& heard(const RootReport& report);
+    // The line whose first move is this one; nullptr when none is.
+    const ShownLine* line_of(const Move& move) const;
+    // The reply that the line of the move expects: its second move, or,
+    // when the line stops at the move, the table's move after it; legal
+    // either way. False when there is none.
+    bool expected_reply(const Move& move, Move& reply) const;
+};

@@ -34,6 +34,13 @@ enum MoveFlags : uint16_t {
 constexpr uint16_t CASTLE_FLAGS = 0x000F;
 constexpr uint16_t PROMO_FLAGS = 0x00F0;
 
+// The same squares and the same promotion: the same move, whatever list it
+// came from.
+inline bool same_move(const Move& a, const Move& b)
+{
+    return a.from == b.from && a.to == b.to && (a.flags & PROMO_FLAGS) == (b.flags & PROMO_FLAGS);
+}
+
 // The generators never write past this many moves; no position reached by
 // play has more than 218.
 constexpr int MOVE_LIST_SIZE = 256;

@@ -108,6 +108,7 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
 {
     if (polled_out_of_time())
         return ABORT_SCORE;
+    note_ply_reached();
     if (ply > MAX_PLY - 1)
         return int16_t(evaluate());
     if (in_check)

@@ -1,5 +1,7 @@
 // The root search and the iterative deepening around it, with the limits
 // that end them and the listener that hears of each better line.
+#include <mutex>
+
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -16,8 +18,59 @@ thread_local SearchListener active_listener;
 // Where the root's move loop stands, for the listener's progress reports.
 thread_local int root_moves_left;
 thread_local int root_move_count;
+// The elapsed time of the latest poll: a root move's start is told with
+// the reading taken just before it, so that no report reads the clock on
+// its own.
+thread_local int latest_poll_ms;
+
+// A line of the iteration under way, as one pass of the root found it.
+struct FoundLine {
+    int16_t score;
+    int length;
+    Move moves[MAX_PLY];
+};
+
+// With several lines, the passes of the iteration under way in the order
+// they ran; each pass leaves out the first moves of the lines before it.
+// Only the first thread runs passes: a helper's count stays 0.
+FoundLine found_lines[MOST_LINES];
+thread_local int found_count;
+
+// What the latest pass of the root found: the moves it searched, the first
+// of them with its score, and whether a move raised alpha.
+thread_local int root_searched;
+thread_local Move first_searched;
+thread_local int16_t first_searched_score;
+thread_local bool root_improved;
+
+// Limits handed over from another thread, and whether some wait to be
+// taken: the poll looks at the flag alone.
+std::mutex hand_over_mutex;
+SearchLimits handed_over;
+std::atomic<bool> hand_over_waiting;
+// Milliseconds into the search at which its budget began: 0 but in a
+// search that took limits handed over.
+int budget_start_ms;
+
+void take_handed_over_limits(int elapsed_ms)
+{
+    std::lock_guard<std::mutex> lock(hand_over_mutex);
+    active_limits = handed_over;
+    move_time_ms = handed_over.budget_ms;
+    budget_start_ms = elapsed_ms;
+    hand_over_waiting.store(false, std::memory_order_relaxed);
+}
 
 }  // namespace
+
+void hand_over_limits(const SearchLimits& limits)
+{
+    std::lock_guard<std::mutex> lock(hand_over_mutex);
+    handed_over = limits;
+    hand_over_waiting.store(true, std::memory_order_relaxed);
+}
+
+void clear_handed_over_limits() { hand_over_waiting.store(false, std::memory_order_relaxed); }
 
 int search_elapsed_ms() { return int32_t(uint32_t(now_ms()) - uint32_t(search_start_ms)); }
 
@@ -30,11 +83,14 @@ bool out_of_time()
         return helper_must_stop();
     // A wrapping difference stays right when the clock passes 2^31.
     const int32_t elapsed = search_elapsed_ms();
+    latest_poll_ms = elapsed;
+    if (hand_over_waiting.load(std::memory_order_relaxed))
+        take_handed_over_limits(elapsed);
     if (active_listener.polled)
-        active_listener.polled(
-            SearchProgress{iteration_depth, elapsed, searched_nodes(), root_moves_left, root_move_count});
+        active_listener.polled(SearchProgress{iteration_depth, elapsed, searched_nodes(), root_moves_left,
+                                              root_move_count, selective_depth});
     const bool guaranteed = iteration_depth >= 1 && iteration_depth <= active_limits.guaranteed_depth;
-    const bool budget_spent = elapsed > move_time_ms;
+    const bool budget_spent = elapsed - budget_start_ms > move_time_ms;
     const bool told_to_stop = stop_requested.load(std::memory_order_relaxed);
     return searched_nodes() >= active_limits.nodes || (!guaranteed && (budget_spent || told_to_stop));
 }
@@ -46,15 +102,43 @@ bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(
 
 // The clock is read for every report, listened to or not, so that a clock
 // that steps with each reading stands at the same time in every run. A
-// helper neither reads the clock nor reports.
+// helper neither reads the clock nor reports. With several lines the root
+// reports nothing as it goes: a pass finds the best of the moves left, no
+// line a GUI should show before its place among the others is known.
 static void report_improvement(int16_t score)
 {
-    if (is_helper_thread())
+    if (is_helper_thread() || active_limits.lines > 1)
         return;
     const uint64_t nodes = searched_nodes();
     const int elapsed = search_elapsed_ms();
     if (active_listener.improved)
-        active_listener.improved(RootReport{iteration_depth, score, elapsed, nodes, pv_table[0], pv_length});
+        active_listener.improved(
+            RootReport{iteration_depth, score, elapsed, nodes, pv_table[0], pv_length, selective_depth, 0});
+}
+
+static bool is_listed(const Move& move, const Move* list, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (same_move(list[i], move))
+            return true;
+    return false;
+}
+
+// A root move is searched when it was chosen (or none were) and no earlier
+// pass of this iteration has made it the head of its line.
+static bool is_searched_at_root(const Move& move)
+{
+    for (int i = 0; i < found_count; i++)
+        if (same_move(found_lines[i].moves[0], move))
+            return false;
+    return active_limits.chosen_move_count == 0 ||
+           is_listed(move, active_limits.chosen_moves, active_limits.chosen_move_count);
+}
+
+static void announce_root_move(const Move& move, int number)
+{
+    if (active_listener.root_move)
+        active_listener.root_move(RootMoveStart{iteration_depth, move, number, latest_poll_ms});
 }
 
 // Searches one root move that has been made: the first with the full
@@ -91,8 +175,9 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
             return ABORT_SCORE;
         pick_best(i, list, count);
         Move move = list[i];
-        if (!make_move(move, in_check))
+        if (!is_searched_at_root(move) || !make_move(move, in_check))
             continue;
+        announce_root_move(move, legal_count + 1);
         bool gives_check = ::gives_check(move);
         uint8_t child_last_to = (move.flags & CAPTURE) ? move.to : NO_RECAPTURE;
         int16_t v = search_root_move(depth, alpha, beta, legal_count == 0, gives_check, child_last_to);
@@ -101,6 +186,10 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
         node_count++;
         if (is_abort(v))
             return ABORT_SCORE;
+        if (legal_count == 1) {
+            first_searched = move;
+            first_searched_score = v;
+        }
         if (v > alpha) {
             update_pv(move);
             report_improvement(v);
@@ -109,12 +198,121 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
         }
     }
 
+    root_searched = legal_count;
+    root_improved = !is_empty_move(best);
     if (legal_count == 0)
         alpha = in_check ? int16_t(ply - MATE_SCORE) : int16_t(0);
     else if (legal_count == 1)
-        return ONLY_MOVE_SCORE;  // nothing to choose, so nothing worth storing
-    store_hash(slot, depth, alpha, BOUND_EXACT, best.from, best.to);
+        // Nothing to choose, so nothing worth storing.
+        return active_limits.single_move_ends ? ONLY_MOVE_SCORE : alpha;
+    // A later pass's best is not the position's best move.
+    if (found_count == 0)
+        store_hash(slot, depth, alpha, BOUND_EXACT, best.from, best.to);
     return alpha;
+}
+
+// The position while a line is played out on it, kept once: it is large.
+static SavedPosition before_line;
+
+// A later pass finds most of its moves' positions in the table, which
+// answers for them without a line: the line goes on with the table's moves,
+// played out on the board, up to the iteration's depth. The position is put
+// back byte for byte, so the search counts the same nodes after it.
+static void extend_from_table(FoundLine& line)
+{
+    if (line.length >= iteration_depth)
+        return;
+    save_position(before_line);
+    int played = 0;
+    Move move;
+    while (played < line.length && play_listed_move(line.moves[played].from, line.moves[played].to,
+                                                    line.moves[played].flags & PROMO_FLAGS, &move))
+        played++;
+    if (played == line.length) {
+        while (line.length < iteration_depth && line.length < MAX_PLY - 1) {
+            const SquarePair stored = hash_move(hash_slot(live_state.hash_key));
+            if ((stored.from == 0 && stored.to == 0) || !play_listed_move(stored.from, stored.to, 0, &move))
+                break;
+            line.moves[line.length++] = move;
+        }
+    }
+    restore_position(before_line);
+}
+
+// The line the pass just ended found: the table's row, or, when no move
+// rose above the window's floor, the first move searched alone.
+static void keep_found_line(int16_t score)
+{
+    FoundLine& line = found_lines[found_count++];
+    if (!root_improved) {
+        line.score = first_searched_score;
+        line.length = 1;
+        line.moves[0] = first_searched;
+        return;
+    }
+    line.score = score;
+    line.length = pv_length;
+    for (int i = 0; i < pv_length; i++)
+        line.moves[i] = pv_table[0][i];
+    extend_from_table(line);
+}
+
+// The lines best first; of two with the same score, the one found first.
+static void order_found_lines(int* order)
+{
+    for (int i = 0; i < found_count; i++) {
+        int j = i;
+        for (; j > 0 && found_lines[order[j - 1]].score < found_lines[i].score; j--)
+            order[j] = order[j - 1];
+        order[j] = i;
+    }
+}
+
+// The best line goes back into the table's row, where the move the search
+// answers with is read.
+static void restore_best_line(const FoundLine& best)
+{
+    for (int i = 0; i < best.length; i++)
+        pv_table[0][i] = best.moves[i];
+    pv_length = best.length;
+}
+
+static void report_found_lines(const int* order)
+{
+    for (int k = 0; k < found_count; k++) {
+        const FoundLine& line = found_lines[order[k]];
+        const uint64_t nodes = searched_nodes();
+        const int elapsed = search_elapsed_ms();
+        if (active_listener.improved)
+            active_listener.improved(RootReport{iteration_depth, line.score, elapsed, nodes, line.moves,
+                                                line.length, selective_depth, k + 1});
+    }
+}
+
+// One iteration. With several lines the root is searched once for each,
+// every pass with the full window, so that each line's score is exact;
+// the first pass is the plain search's.
+static int16_t search_iteration(int depth)
+{
+    found_count = 0;
+    const int16_t score = search_root(depth, int16_t(-ROOT_WINDOW), ROOT_WINDOW);
+    if (active_limits.lines == 1 || is_abort(score) || root_searched == 0)
+        return score;
+    keep_found_line(score);
+    const int wanted = active_limits.lines < root_searched ? active_limits.lines : root_searched;
+    while (found_count < wanted) {
+        pv_length = 1;
+        const int16_t later = search_root(depth, int16_t(-ROOT_WINDOW), ROOT_WINDOW);
+        if (is_abort(later))
+            return ABORT_SCORE;
+        keep_found_line(later);
+    }
+    int order[MOST_LINES];
+    order_found_lines(order);
+    restore_best_line(found_lines[order[0]]);
+    report_found_lines(order);
+    // A single legal move keeps the score that ends the deepening.
+    return root_searched == 1 ? score : found_lines[order[0]].score;
 }
 
 // Kept out of line so that a profile can tell the clearing from the search.
@@ -161,6 +359,7 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     node_count = 0;
     cut_count = 0;
     move_time_ms = limits.budget_ms;
+    budget_start_ms = 0;
     clear_search_tables();
     search_start_ms = now_ms();
     start_helpers();
@@ -169,7 +368,8 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     for (int depth = 1;; depth++) {
         iteration_depth = depth;
         pv_length = 1;
-        int16_t score = search_root(depth, int16_t(-ROOT_WINDOW), ROOT_WINDOW);
+        selective_depth = 0;
+        int16_t score = search_iteration(depth);
         if (is_abort(score)) {
             if (depth == 1)
                 best = cut_first_iteration_move();
@@ -181,11 +381,11 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
         best = cut_first_iteration_move();
         // An iteration takes longer than all before it together: with half
         // the budget gone the next one would not finish.
-        if (2.0 * search_elapsed_ms() > move_time_ms)
+        if (2.0 * (search_elapsed_ms() - budget_start_ms) > move_time_ms)
             break;
-        if (score > MATE_FOUND && !limits.infinite)
+        if (score > MATE_FOUND && !active_limits.infinite)
             break;
-        if (depth >= limits.depth)
+        if (depth >= active_limits.depth)
             break;
     }
     // No helper may touch the table or the output once the move is out.

@@ -16,8 +16,16 @@ extern thread_local int pv_length;
 extern thread_local int iteration_depth;
 extern thread_local uint64_t node_count;
 extern thread_local int cut_count;
+// The deepest ply a node of the iteration under way has been entered at.
+extern thread_local int selective_depth;
 
 void update_pv(Move move);
+
+inline void note_ply_reached()
+{
+    if (ply > selective_depth)
+        selective_depth = ply;
+}
 
 // --- the searches ---------------------------------------------------------------
 

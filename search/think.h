@@ -16,6 +16,8 @@ constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
 constexpr int DEEPEST_ITERATION = MAX_PLY;
 // A side mated at ply p scores p - MATE_SCORE, from its own view.
 constexpr int16_t MATE_SCORE = 10000;
+// The most best lines one search can report at each depth.
+constexpr int MOST_LINES = 256;
 
 struct SearchLimits {
     // Milliseconds after which the search is abandoned; NO_BUDGET for none.
@@ -34,6 +36,17 @@ struct SearchLimits {
     // has a searched move and score to give. A depth-1 iteration takes well
     // under a millisecond.
     int guaranteed_depth = 0;
+    // Each iteration finds its best this many root moves, each with its
+    // own exact score, and reports them best first when it has finished;
+    // at 1 the search is the plain one, reporting every better line.
+    int lines = 1;
+    // A single legal move ends the deepening after its first iteration, as
+    // a game on the clock wants; a limit the user chose is searched to.
+    bool single_move_ends = true;
+    // The root moves the search is confined to, as the generator lists
+    // them (squares and promotion compared); none listed means every move.
+    int chosen_move_count = 0;
+    Move chosen_moves[MOVE_LIST_SIZE];
 };
 
 // The limits of a search by depth alone, as the tools run it.
@@ -53,6 +66,17 @@ extern std::atomic<bool> stop_requested;
 inline void request_stop() { stop_requested.store(true, std::memory_order_relaxed); }
 inline void clear_stop() { stop_requested.store(false, std::memory_order_relaxed); }
 
+// Pondering: a search started on the opponent's time, as analysis with no
+// budget, becomes the engine's own when the opponent plays the move it was
+// started for. Any thread may hand the running search the limits of that
+// move; it takes them at its next poll of the clock and goes on under them
+// with all it has searched, its budget counted from that poll. Like the
+// stop flag, limits handed over are kept until the front-end clears them
+// before its next search, so that a hand-over that came before the search
+// began is not lost.
+void hand_over_limits(const SearchLimits& limits);
+void clear_handed_over_limits();
+
 // A root move raised the best score: the line as the table holds it now.
 struct RootReport {
     int depth;       // the iteration's depth
@@ -61,6 +85,12 @@ struct RootReport {
     uint64_t nodes;
     const Move* pv;  // pv_length moves; the tail past the depth may be stale
     int pv_length;
+    // The deepest ply the iteration has reached, the quiescence search's
+    // included.
+    int selective_depth;
+    // With several lines: which of the finished iteration's lines this is,
+    // 1 for the best; 0 in the plain search.
+    int line;
 };
 
 // The search is polling its clock (every 1024 nodes and before each root
@@ -71,15 +101,26 @@ struct SearchProgress {
     uint64_t nodes;
     int root_moves_left;  // root moves of this iteration not yet searched
     int root_move_count;
+    int selective_depth;
+};
+
+// The root has begun to search a legal move, the number-th of this pass;
+// elapsed_ms is the reading of the poll just before it.
+struct RootMoveStart {
+    int depth;
+    Move move;
+    int number;
+    int elapsed_ms;
 };
 
 // A listener is called on the search's own thread, inside the search. It
 // must never play moves on the live position: taking a capture back
 // reorders the piece lists, and every later node count would change. Any
-// of the three may be left empty.
+// of them may be left empty.
 struct SearchListener {
     void (*improved)(const RootReport& report) = nullptr;
     void (*polled)(const SearchProgress& progress) = nullptr;
+    void (*root_move)(const RootMoveStart& start) = nullptr;
     // After the last iteration, with the count of moves that futility
     // reduced by a ply instead of pruning them.
     void (*finished)(int cut_count) = nullptr;
@@ -113,6 +154,12 @@ int search_threads();
 // forgotten, so that the next search counts what a fresh engine's would.
 // The table is cleared on its own (clear_hash).
 void forget_earlier_searches();
+
+// How full the transposition table is, in thousandths, as its first
+// FILL_SAMPLE entries tell: slots are picked by the key's low bits, so any
+// stretch of the table fills as the whole does.
+constexpr uint64_t FILL_SAMPLE = 1000;
+int hash_fill_permille();
 
 // Milliseconds since the current or last search began, read from the clock
 // now; a listener that wants the time reads it here.

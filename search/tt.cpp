@@ -157,3 +157,13 @@ void store_hash(uint32_t slot, int depth, int16_t score, uint8_t bound, uint8_t 
         return;
     write_words(slot, live_state.hash_key, packed_data(score, bound, uint8_t(depth), from, to));
 }
+
+int hash_fill_permille()
+{
+    const uint64_t sampled = hash_entries < FILL_SAMPLE ? hash_entries : FILL_SAMPLE;
+    uint64_t used = 0;
+    for (uint64_t i = 0; i < sampled; i++)
+        if (bound_of(hash_table[i].data.load(std::memory_order_relaxed)) != BOUND_NONE)
+            used++;
+    return int(used * 1000 / sampled);
+}

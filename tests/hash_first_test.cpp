@@ -17,7 +17,7 @@
 
 namespace {
 
-bool same_move(const Move& a, const Move& b)
+bool identical_move(const Move& a, const Move& b)
 {
     return a.from == b.from && a.to == b.to && a.flags == b.flags;
 }
@@ -39,7 +39,7 @@ long compare_moves_from(int depth, const std::string& line)
                 continue;
             EXPECT_LT(k, own_count) << line << " square " << sq;
             if (k < own_count) {
-                EXPECT_TRUE(same_move(own[k], list[i])) << line << " " << move_text(list[i]);
+                EXPECT_TRUE(identical_move(own[k], list[i])) << line << " " << move_text(list[i]);
             }
             k++;
         }
@@ -95,7 +95,7 @@ TEST(HashFirst, TheListInAnEarlierPieceOrderIsTheListOfThen)
     Move again[MOVE_LIST_SIZE];
     ASSERT_EQ(gen_moves_in_order(again, entry_order), then_count);
     for (int i = 0; i < then_count; i++)
-        EXPECT_TRUE(same_move(again[i], then[i])) << i;
+        EXPECT_TRUE(identical_move(again[i], then[i])) << i;
     EXPECT_EQ(std::memcmp(now_order, piece_list[WHITE], sizeof now_order), 0)
         << "the order of now comes back";
 }

@@ -22,4 +22,7 @@ inline const ReachableFen REACHABLE_FENS[] = {
     {"no pawn in front of the square", "4k3/8/8/4P3/8/8/8/4K3 w - d6 0 1", true, true, nullptr},
     {"the square on the wrong rank", "4k3/8/8/8/3pP3/8/8/4K3 w - e3 0 1", true, true, nullptr},
     {"black takes en passant", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", true, false, "d4e3"},
+    // The board's reader takes one character for the side: the next field
+    // would be read one character late, and the last field as a square.
+    {"a side field of two characters", "r3k2r/6P1/8/8/8/8/8/R3K2R w\x9e c8b8", false, false, nullptr},
 };

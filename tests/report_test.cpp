@@ -50,8 +50,8 @@ protected:
     static std::string report(int16_t score)
     {
         testing::internal::CaptureStdout();
-        print_thinking(
-            RootReport{iteration_depth, score, search_elapsed_ms(), node_count, pv_table[0], pv_length});
+        print_thinking(RootReport{iteration_depth, score, search_elapsed_ms(), node_count, pv_table[0],
+                                  pv_length, selective_depth, 0});
         return testing::internal::GetCapturedStdout();
     }
 };

@@ -641,3 +641,46 @@ TEST_F(Search, GuaranteedIterationsOutlastTheBudgetAndAStopButNotTheNodeLimit)
 }
 
 }  // namespace
+
+namespace {
+
+// Pondering hands a running search the limits of the engine's move. A
+// single legal move ends the deepening only when the search is no longer
+// infinite, so the depth it stops at tells which limits it searched under.
+// Limits handed over before the search begins are taken at its first poll,
+// as a ponder hit that arrives with its "go" must be.
+TEST_F(Search, LimitsHandedOverAreTakenAtTheNextPoll)
+{
+    SearchLimits at_hit;
+    SearchLimits shallow_analysis;
+    shallow_analysis.infinite = true;
+    shallow_analysis.depth = 3;
+    const struct {
+        const char* name;
+        const SearchLimits* handed_over;
+        bool cleared;
+        int deepest;
+    } cases[] = {
+        {"nothing handed over", nullptr, false, 6},
+        {"the limits of a move", &at_hit, false, 1},
+        {"handed over, then cleared", &at_hit, true, 6},
+        {"another depth", &shallow_analysis, false, 3},
+    };
+    for (const auto& c : cases) {
+        set_up_position("k7/8/8/8/8/8/1q6/K7 w - - 0 1");
+        clear_hash();
+        SearchLimits pondering;
+        pondering.infinite = true;
+        pondering.depth = 6;
+        if (c.handed_over)
+            hand_over_limits(*c.handed_over);
+        if (c.cleared)
+            clear_handed_over_limits();
+        Move best = think(pondering, SearchListener{}).move;
+        clear_handed_over_limits();
+        EXPECT_EQ(move_text(best), "a1b2") << c.name;
+        EXPECT_EQ(iteration_depth, c.deepest) << c.name;
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -265,6 +266,34 @@ TEST_P(ThreadedUci, QuitDuringASearchEndsTheEngine)
     send_line(engine, "go infinite");
     usleep(100 * 1000);
     // TearDown sends the quit and expects status 0.
+}
+
+// The first thread alone runs the passes of several lines and keeps to
+// the chosen moves; the helpers search every move on one line and share
+// the table.
+TEST_P(ThreadedUci, SeveralLinesOfTheChosenMovesAreTheFirstThreads)
+{
+    const std::set<std::string> chosen = {"e2a6", "d5e6", "e5f7", "g2h3"};
+    send_line(engine, "setoption name MultiPV value 3");
+    send_line(engine, std::string("position fen ") + TACTICAL_FEN);
+    send_line(engine, "go depth 7 searchmoves e2a6 d5e6 e5f7 g2h3");
+    std::vector<std::string> lines = read_until(engine, "bestmove", 20000);
+    expect_legal_search(TACTICAL_FEN, lines);
+    std::vector<std::string> deepest;
+    for (const std::string& line : lines)
+        if (number_after(line, "depth") == 7 && number_after(line, "multipv") > 0)
+            deepest.push_back(line);
+    ASSERT_EQ(deepest.size(), 4u);  // three lines, then the best one again
+    std::set<std::string> heads;
+    for (size_t k = 0; k < 3; k++) {
+        EXPECT_EQ(number_after(deepest[k], "multipv"), long(k + 1)) << deepest[k];
+        const std::string head = words_after(deepest[k], "pv").at(0);
+        EXPECT_EQ(chosen.count(head), 1u) << deepest[k];
+        heads.insert(head);
+    }
+    EXPECT_EQ(heads.size(), 3u);
+    EXPECT_EQ(words_after(deepest[3], "pv"), words_after(deepest[0], "pv"));
+    EXPECT_EQ("bestmove " + words_after(deepest[0], "pv").at(0), lines.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ThreadedUci, testing::Values(2, 4, 8));

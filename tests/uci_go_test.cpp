@@ -107,4 +107,33 @@ TEST_F(UciGoWords, AnalysisIgnoresTheClockAndWaitsForStop)
     }
 }
 
+// "go ponder" searches with no clock and hands its ponderhit the limits
+// of the same go without "ponder". The move counts on the clock only at
+// the ponderhit: after a miss the GUI sends the move played with a go of
+// its own, and that is the move.
+TEST_F(UciGoWords, PonderKeepsTheLimitsOfItsMoveForThePonderhit)
+{
+    const double first = policy_budget(60000, 0, 0, 0);
+    const double second = next_clock_budget();
+    const double third = next_clock_budget();
+    ASSERT_NE(first, second);
+
+    uci_line("ucinewgame");
+    EXPECT_EQ(go("ponder wtime 60000 btime 60000").budget_ms, NO_BUDGET);
+    EXPECT_EQ(uci_go().limits_at_ponderhit.budget_ms, first);
+    EXPECT_FALSE(uci_go().limits_at_ponderhit.infinite);
+    EXPECT_EQ(go("wtime 60000 btime 60000").budget_ms, first);
+    go("ponder wtime 60000 btime 60000");
+    EXPECT_EQ(uci_go().limits_at_ponderhit.budget_ms, second);
+    count_ponderhit_move();
+    EXPECT_EQ(go("wtime 60000 btime 60000").budget_ms, third);
+
+    go("ponder movetime 250 depth 9");
+    EXPECT_EQ(uci_go().limits.depth, 9);
+    EXPECT_EQ(uci_go().limits_at_ponderhit.budget_ms, 250);
+    EXPECT_EQ(uci_go().limits_at_ponderhit.depth, 9);
+    go("ponder infinite");
+    EXPECT_TRUE(uci_go().limits_at_ponderhit.infinite);
+}
+
 }  // namespace

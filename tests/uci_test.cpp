@@ -1,8 +1,10 @@
 // UCI as a GUI speaks it: the real binary, scripted or talked to line by
 // line, and what it answers.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +69,8 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
                           "option name Clear Hash type button\n"
                           "option name Move Overhead type spin default " +
                               std::to_string(UCI_MOVE_OVERHEAD_MS) + " min 0 max 5000\n" +
+                              "option name MultiPV type spin default 1 min 1 max 256\n"
+                              "option name Ponder type check default false\n"
                               "uciok\n"
                               "readyok\n");
 }
@@ -191,6 +195,53 @@ TEST(Uci, EveryLineShownIsLegalMoveByMove)
     }
 }
 
+// "bestmove X ponder Y" as a line of two moves: false when it is not
+// legal from fen.
+bool answer_is_legal(const std::string& fen, const std::string& bestmove, std::string& bad)
+{
+    std::vector<std::string> words = words_of(bestmove);
+    std::string line = "pv";
+    for (size_t i = 1; i < words.size(); i += 2)
+        line += " " + words[i];
+    return line_is_legal(fen, line, bad);
+}
+
+// With the Ponder option on, the answer names the reply its line expects,
+// legal after the move; a line that ends with the move (a mate) names
+// none. At the default, no answer names one.
+TEST(Uci, BestmoveNamesTheExpectedReplyWhenPonderIsOn)
+{
+    init_tables();
+    const struct {
+        const char* fen;
+        const char* go;
+        bool names_reply;
+    } cases[] = {
+        {START_FEN, "depth 6", true},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "depth 5", true},
+        {"8/P7/8/8/8/8/6k1/4K3 w - - 0 1", "depth 7", true},
+        {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "movetime 100", true},
+        {"rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2", "depth 4", false},
+    };
+    for (const auto& c : cases) {
+        for (bool ponder : {true, false}) {
+            const std::string option = ponder ? "setoption name Ponder value true\n" : "";
+            EngineRun run =
+                run_engine_with(session(option + "position fen " + c.fen + "\ngo " + c.go + "\n"));
+            std::vector<std::string> answers = lines_starting(run.output, "bestmove");
+            ASSERT_EQ(answers.size(), 1u) << c.fen;
+            const size_t words = words_of(answers[0]).size();
+            EXPECT_EQ(words, ponder && c.names_reply ? 4u : 2u) << c.fen << ": " << answers[0];
+            if (words == 4) {
+                EXPECT_EQ(words_of(answers[0])[2], "ponder") << answers[0];
+            }
+            std::string bad;
+            EXPECT_TRUE(answer_is_legal(c.fen, answers[0], bad))
+                << c.fen << ": " << bad << " in " << answers[0];
+        }
+    }
+}
+
 // The same search with the UCI lines (which play each line out on the
 // board and put it back) and with the bench's counts the same nodes.
 TEST(Uci, GoDepthCountsTheBenchNodes)
@@ -252,8 +303,10 @@ TEST(Uci, BadInputIsRefusedWithAnInfoString)
         {"no thread", "setoption name Threads value 0\n", "info string refused Threads 0"},
         {"overhead too long", "setoption name Move Overhead value 5001\n",
          "info string refused Move Overhead"},
-        {"unknown option", "setoption name Ponder value true\n",
-         "info string refused setoption: no option Ponder"},
+        {"unknown option", "setoption name Contempt value 20\n",
+         "info string refused setoption: no option Contempt"},
+        {"ponder neither true nor false", "setoption name Ponder value yes\n",
+         "info string refused Ponder yes: true or false"},
         {"go before any position", "go depth 1\n", "info string refused go: no position has been set up"},
         {"bad go number", "position startpos\ngo depth -3 nodes 100\n", "info string refused go depth -3"},
     };
@@ -494,6 +547,107 @@ TEST_F(UciSession, AStopAtOnceAnswersASearchedMoveWithAScore)
     }
 }
 
+// The position a GUI sends for pondering after 1. e4: the predicted 1...
+// c5 played. Its miss, 1... e5, is sent when the opponent plays that.
+const char* PONDERED_FEN = "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+const char* MISSED_FEN = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+
+long ms_since(std::chrono::steady_clock::time_point start)
+{
+    return long(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count());
+}
+
+uint64_t most_nodes(const std::vector<std::string>& lines)
+{
+    uint64_t most = 0;
+    for (const std::string& line : lines)
+        if (!field(line, "nodes").empty())
+            most = std::max<uint64_t>(most, std::stoull(field(line, "nodes")));
+    return most;
+}
+
+// A ponder search runs on past its movetime and a mate alike, with no
+// clock; "ponderhit" starts the clock of the go, and the search goes on
+// with all it has searched: it answers within that time from the hit, no
+// sooner than half of it (an iteration is not begun after half), and its
+// count of nodes runs on from the ponder search's.
+TEST_F(UciSession, PonderhitStartsTheClockOfTheSearchUnderWay)
+{
+    init_tables();
+    constexpr int MOVETIME_MS = 1000;
+    send_line(engine, "setoption name Ponder value true");
+    send_line(engine, std::string("position fen ") + PONDERED_FEN);
+    send_line(engine, "go ponder movetime " + std::to_string(MOVETIME_MS));
+    std::vector<std::string> pondered = read_until(engine, "bestmove", MOVETIME_MS + 500);
+    EXPECT_EQ(count_starting(pondered, "bestmove"), 0);
+    const uint64_t pondered_nodes = most_nodes(pondered);
+    ASSERT_GT(pondered_nodes, 0u);
+
+    auto hit = std::chrono::steady_clock::now();
+    send_line(engine, "ponderhit");
+    std::vector<std::string> lines = read_until(engine, "bestmove", 3 * MOVETIME_MS);
+    const long answered_ms = ms_since(hit);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
+    EXPECT_GE(answered_ms, MOVETIME_MS / 2 - 50);
+    EXPECT_LE(answered_ms, MOVETIME_MS + 500);
+    EXPECT_GT(most_nodes(lines), pondered_nodes);
+    std::string bad;
+    EXPECT_TRUE(answer_is_legal(PONDERED_FEN, lines.back(), bad)) << bad << " in " << lines.back();
+}
+
+// A stop during a ponder search answers at once, as every stop does, and
+// names the reply to ponder on next; nothing more follows.
+TEST_F(UciSession, AStopDuringAPonderSearchAnswersOnce)
+{
+    init_tables();
+    send_line(engine, "setoption name Ponder value true");
+    send_line(engine, std::string("position fen ") + PONDERED_FEN);
+    send_line(engine, "go ponder wtime 60000 btime 60000");
+    usleep(300 * 1000);
+    auto stopped = std::chrono::steady_clock::now();
+    send_line(engine, "stop");
+    std::vector<std::string> lines = read_until(engine, "bestmove", 2000);
+    EXPECT_LT(ms_since(stopped), 500);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(words_of(lines.back()).size(), 4u) << lines.back();
+    std::string bad;
+    EXPECT_TRUE(answer_is_legal(PONDERED_FEN, lines.back(), bad)) << bad << " in " << lines.back();
+
+    send_line(engine, "isready");
+    lines = read_until(engine, "readyok", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "readyok");
+    EXPECT_EQ(count_starting(lines, "bestmove"), 0);
+}
+
+// A miss, as a GUI tells it: a stop, whose answer it passes over, then the
+// position with the move played and a go on the clock. That search is the
+// engine's move, on its clock: it answers by itself, with a move and a
+// reply legal where it stands.
+TEST_F(UciSession, APonderMissIsAStopAndASearchOfTheMovePlayed)
+{
+    init_tables();
+    send_line(engine, "setoption name Ponder value true");
+    send_line(engine, std::string("position fen ") + PONDERED_FEN);
+    send_line(engine, "go ponder wtime 10000 btime 10000");
+    usleep(300 * 1000);
+    send_line(engine, "stop");
+    ASSERT_EQ(count_starting(read_until(engine, "bestmove", 2000), "bestmove"), 1);
+
+    send_line(engine, std::string("position fen ") + MISSED_FEN);
+    auto asked = std::chrono::steady_clock::now();
+    send_line(engine, "go wtime 10000 btime 10000");
+    std::vector<std::string> lines = read_until(engine, "bestmove", 3000);
+    EXPECT_LT(ms_since(asked), 1000);
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(words_of(lines.back()).size(), 4u) << lines.back();
+    std::string bad;
+    EXPECT_TRUE(answer_is_legal(MISSED_FEN, lines.back(), bad)) << bad << " in " << lines.back();
+}
+
 TEST_F(UciSession, QuitDuringASearchEndsTheEngine)
 {
     send_line(engine, "position startpos");
@@ -523,6 +677,314 @@ TEST(Uci, BenchCommandEndsWithNodesAndNps)
         EXPECT_EQ(refused.exit_status, 2) << arguments;
         EXPECT_TRUE(starts_with(refused.output, "usage: ostrel")) << arguments;
     }
+}
+
+// --- what analysis GUIs and tools read -------------------------------------------
+
+// A king and a rook against a king: sixteen legal moves, fewer than some
+// of the line counts asked for.
+const char* SIXTEEN_MOVES = "7k/8/8/8/8/8/8/K5R1 w - - 0 1";
+constexpr size_t SIXTEEN = 16;
+
+// A score as a number that orders as the scores do: mates beyond every
+// centipawn score, sooner mates further out.
+long score_value(const std::string& info)
+{
+    std::vector<std::string> words = words_of(info);
+    for (size_t i = 0; i + 2 < words.size(); i++) {
+        if (words[i] != "score")
+            continue;
+        const long value = std::stol(words[i + 2]);
+        if (words[i + 1] == "cp")
+            return value;
+        return value > 0 ? 1000000 - value : -1000000 - value;
+    }
+    ADD_FAILURE() << "no score in " << info;
+    return 0;
+}
+
+// The info lines of one depth that carry a variation.
+std::vector<std::string> lines_of_depth(const std::string& output, int depth)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines_starting(output, "info depth " + std::to_string(depth) + " "))
+        if (!field(line, "pv").empty())
+            found.push_back(line);
+    return found;
+}
+
+struct LineCount {
+    const char* value;  // of the MultiPV option
+    size_t lines;       // shown at each depth
+    bool refused;
+};
+
+// Each depth shows its best lines, best first, each led by another move,
+// as many as asked for or as there are moves; at 1 the lines are the plain
+// search's, without the word multipv.
+TEST(UciAnalysis, MultiPvShowsTheBestLinesBestFirst)
+{
+    const LineCount counts[] = {{"1", 1, false}, {"3", 3, false}, {"256", SIXTEEN, false}, {"300", 1, true}};
+    for (const LineCount& c : counts) {
+        EngineRun run = run_engine_with(session(std::string("setoption name MultiPV value ") + c.value +
+                                                "\nposition fen " + SIXTEEN_MOVES + "\ngo depth 4\n"));
+        EXPECT_EQ(lines_starting(run.output, "info string refused MultiPV").size(), c.refused ? 1u : 0u)
+            << c.value;
+        for (int depth = 1; depth <= 4; depth++) {
+            std::vector<std::string> lines = lines_of_depth(run.output, depth);
+            if (c.lines == 1) {
+                ASSERT_FALSE(lines.empty()) << c.value;
+                for (const std::string& line : lines)
+                    EXPECT_EQ(field(line, "multipv"), "") << line;
+                continue;
+            }
+            // The last line of the search repeats the best one.
+            if (depth == 4)
+                lines.pop_back();
+            ASSERT_EQ(lines.size(), c.lines) << c.value << " at depth " << depth << ":\n" << run.output;
+            std::set<std::string> heads;
+            for (size_t k = 0; k < lines.size(); k++) {
+                EXPECT_EQ(field(lines[k], "multipv"), std::to_string(k + 1)) << lines[k];
+                EXPECT_TRUE(heads.insert(field(lines[k], "pv")).second) << lines[k];
+                if (k > 0) {
+                    EXPECT_GE(score_value(lines[k - 1]), score_value(lines[k])) << lines[k];
+                }
+            }
+            if (depth == 4) {
+                EXPECT_EQ("bestmove " + field(lines[0], "pv"), lines_starting(run.output, "bestmove")[0]);
+            }
+        }
+    }
+}
+
+// A later line's moves were mostly searched by the passes before it, and
+// the table answers for them: the line goes on with the table's moves,
+// each legal where it stands.
+TEST(UciAnalysis, LaterLinesShowTheirVariations)
+{
+    init_tables();
+    const char* fens[] = {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"};
+    for (const char* fen : fens) {
+        EngineRun run = run_engine_with(
+            session(std::string("setoption name MultiPV value 4\nposition fen ") + fen + "\ngo depth 6\n"));
+        for (int depth = 2; depth <= 6; depth++) {
+            for (const std::string& line : lines_of_depth(run.output, depth)) {
+                std::string bad;
+                EXPECT_TRUE(line_is_legal(fen, line, bad)) << bad << " in " << line;
+                const std::vector<std::string> words = words_of(line);
+                const size_t pv = size_t(std::find(words.begin(), words.end(), "pv") - words.begin());
+                EXPECT_GE(words.size() - pv - 1, 2u) << line;
+            }
+        }
+    }
+}
+
+// Each line's score is the one its move gets when it is searched alone: a
+// later line searched on a narrower window would show a bound instead.
+TEST(UciAnalysis, EachLineHasItsMovesOwnScore)
+{
+    EngineRun all = run_engine_with(session(std::string("setoption name MultiPV value 256\nposition fen ") +
+                                            SIXTEEN_MOVES + "\ngo depth 1\n"));
+    std::vector<std::string> lines = lines_of_depth(all.output, 1);
+    ASSERT_EQ(lines.size(), SIXTEEN + 1) << all.output;
+    lines.pop_back();
+    for (const std::string& line : lines) {
+        const std::string move = field(line, "pv");
+        EngineRun alone = run_engine_with(session(std::string("position fen ") + SIXTEEN_MOVES +
+                                                  "\ngo depth 1 searchmoves " + move + "\n"));
+        const std::string last = last_info(alone.output);
+        EXPECT_EQ(field(last, "pv"), move) << last;
+        EXPECT_EQ(score_value(last), score_value(line)) << move << ": " << line << " alone: " << last;
+    }
+}
+
+struct ChosenMoves {
+    const char* name;
+    const char* go;
+    std::set<std::string> searched;  // empty: every move
+    const char* said;                // the info string's end, or nullptr
+};
+
+TEST(UciAnalysis, SearchmovesConfinesTheRootToTheLegalMovesNamed)
+{
+    const ChosenMoves cases[] = {
+        {"two legal moves", "go depth 5 searchmoves a2a3 h2h4", {"a2a3", "h2h4"}, nullptr},
+        {"before other words", "go searchmoves g1h3 depth 5", {"g1h3"}, nullptr},
+        {"illegal and unreadable left out",
+         "go depth 5 searchmoves e2e5 b1c3 e7e5 a2a3x",
+         {"b1c3"},
+         "left out what is no legal move here: e2e5 e7e5 a2a3x"},
+        {"none left",
+         "go depth 5 searchmoves e2e5 e1g1",
+         {},
+         "left out what is no legal move here: e2e5 e1g1; every move is searched"},
+    };
+    for (const ChosenMoves& c : cases) {
+        EngineRun run = run_engine_with(session(std::string("position startpos\n") + c.go + "\n"));
+        std::vector<std::string> said = lines_starting(run.output, "info string searchmoves");
+        if (c.said) {
+            ASSERT_EQ(said.size(), 1u) << c.name << ":\n" << run.output;
+            EXPECT_NE(said[0].find(c.said), std::string::npos) << c.name << ": " << said[0];
+        } else {
+            EXPECT_TRUE(said.empty()) << c.name << ":\n" << run.output;
+        }
+        std::vector<std::string> infos = lines_starting(run.output, "info depth");
+        ASSERT_FALSE(infos.empty()) << c.name;
+        std::set<std::string> heads;
+        for (const std::string& info : infos)
+            heads.insert(field(info, "pv"));
+        if (c.searched.empty()) {
+            EXPECT_GT(heads.size(), 1u) << c.name << ":\n" << run.output;
+        } else {
+            for (const std::string& head : heads)
+                EXPECT_EQ(c.searched.count(head), 1u) << c.name << ": " << head;
+        }
+        EXPECT_EQ(field(last_info(run.output), "depth"), "5") << c.name;
+    }
+
+    // With several lines, no more lines than moves chosen.
+    EngineRun run = run_engine_with(
+        session("setoption name MultiPV value 3\nposition startpos\ngo depth 3 searchmoves a2a3 h2h4\n"));
+    EXPECT_EQ(lines_of_depth(run.output, 2).size(), 2u) << run.output;
+}
+
+struct OnlyMove {
+    const char* go;
+    int deepest;  // 0: deeper than 1
+};
+
+// Black's one move walks into a mate: a limit the user chose searches it
+// deep enough to see that; only the clock answers at once.
+TEST(UciAnalysis, ASingleLegalMoveIsSearchedToTheUsersLimit)
+{
+    const OnlyMove cases[] = {{"depth 5", 5},
+                              {"nodes 3000", 0},
+                              {"movetime 100", 0},
+                              {"mate 2", 3},
+                              {"wtime 10000 btime 10000", 1}};
+    for (const OnlyMove& c : cases) {
+        EngineRun run = run_engine_with(
+            session(std::string("position fen k7/2K5/8/8/8/8/8/7R b - - 0 1\ngo ") + c.go + "\n"));
+        const std::string last = last_info(run.output);
+        const int depth = std::stoi(field(last, "depth"));
+        if (c.deepest > 0) {
+            EXPECT_EQ(depth, c.deepest) << c.go << ": " << last;
+        } else {
+            EXPECT_GT(depth, 1) << c.go << ": " << last;
+        }
+        if (c.deepest != 1) {
+            EXPECT_NE(last.find(" score mate -1 "), std::string::npos) << c.go << ": " << last;
+        }
+        EXPECT_EQ(lines_starting(run.output, "bestmove")[0], "bestmove a8a7") << c.go;
+    }
+}
+
+// The leaves under each root move and their sum, as the perft tool counts
+// them (queen and knight promotions only).
+TEST(UciAnalysis, GoPerftCountsAsThePerftTool)
+{
+    const char* fens[] = {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                          "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"};
+    for (const char* fen : fens) {
+        EngineRun tool = run_command(std::string(OSTREL_PERFT) + " '" + fen + "' 3 --divide");
+        std::vector<std::string> expected;
+        std::string total;
+        for (const std::string& line : lines_of(tool.output)) {
+            std::vector<std::string> words = words_of(line);
+            if (words.size() == 2 && words[0] == "nodes")
+                total = words[1];
+            else if (words.size() == 2 && words[0].size() >= 4 && words[0] != "time")
+                expected.push_back(words[0] + ": " + words[1]);
+        }
+        ASSERT_FALSE(total.empty()) << tool.output;
+        expected.push_back("");
+        expected.push_back("Nodes searched: " + total);
+
+        EngineRun run = run_engine_with(session(std::string("position fen ") + fen + "\ngo perft 3\n"));
+        std::vector<std::string> lines = lines_of(run.output);
+        size_t first = 0;
+        while (first < lines.size() && lines[first] != "uciok")
+            first++;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + long(first) + 1, lines.end()), expected) << fen;
+
+        // The count leaves the position as it found it: a search after it
+        // counts what it would have counted without it.
+        auto nodes_of_depth_6 = [fen](const char* before) {
+            EngineRun searched =
+                run_engine_with(session(std::string("position fen ") + fen + "\n" + before + "go depth 6\n"));
+            return field(last_info(searched.output), "nodes");
+        };
+        EXPECT_EQ(nodes_of_depth_6("go perft 3\n"), nodes_of_depth_6("")) << fen;
+    }
+}
+
+// seldepth: a ply no shallower than the iteration and no deeper than a
+// line can go; hashfull: thousandths, growing as a small table fills.
+TEST(UciAnalysis, SeldepthAndHashfullAreInRange)
+{
+    EngineRun run = run_engine_with(session("setoption name Hash value 1\nposition startpos\ngo depth 11\n"));
+    std::vector<std::string> infos = lines_starting(run.output, "info depth");
+    ASSERT_GT(infos.size(), 11u);
+    int fill = 0;
+    for (const std::string& info : infos) {
+        const int depth = std::stoi(field(info, "depth"));
+        const int selective = std::stoi(field(info, "seldepth"));
+        EXPECT_GE(selective, depth) << info;
+        EXPECT_LT(selective, MAX_PLY) << info;
+        const int hashfull = std::stoi(field(info, "hashfull"));
+        EXPECT_GE(hashfull, fill) << info;
+        EXPECT_LE(hashfull, 1000) << info;
+        fill = hashfull;
+    }
+    EXPECT_GT(fill, 100) << last_info(run.output);
+}
+
+// A count of the move tree deep enough to take minutes ends at a stop,
+// with an info string and no total; isready is answered meanwhile.
+TEST_F(UciSession, GoPerftEndsAtAStop)
+{
+    send_line(engine, "position startpos");
+    send_line(engine, "go perft 8");
+    usleep(200 * 1000);
+    send_line(engine, "isready");
+    std::vector<std::string> lines = read_until(engine, "readyok", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "readyok");
+    send_line(engine, "stop");
+    lines = read_until(engine, "info string go perft stopped", 2000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "info string go perft stopped before its count was done");
+    send_line(engine, "isready");
+    lines = read_until(engine, "readyok", 2000);
+    EXPECT_EQ(count_starting(lines, "Nodes searched"), 0);
+    EXPECT_EQ(count_starting(lines, "readyok"), 1);
+}
+
+// After a second the root says which move it is on, and where that move
+// stands among those it searches; a short search says nothing of it.
+TEST_F(UciSession, CurrmoveIsToldOnceTheSearchHasRunASecond)
+{
+    init_tables();
+    send_line(engine, "position startpos");
+    send_line(engine, "go depth 4");
+    EXPECT_EQ(count_starting(read_until(engine, "bestmove", 5000), "info currmove"), 0);
+
+    // However slow the build, the root comes to its next move in time.
+    send_line(engine, "go infinite");
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::string> lines = read_until(engine, "info currmove ", 20000);
+    const auto told_at = std::chrono::steady_clock::now();
+    send_line(engine, "stop");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(told_at - started).count(), 1000);
+    std::vector<std::string> words = words_of(lines.back());
+    ASSERT_EQ(words.size(), 5u) << lines.back();
+    EXPECT_EQ(words[1], "currmove") << lines.back();
+    EXPECT_TRUE(all_legal(START_FEN, {words[2]})) << lines.back();
+    EXPECT_EQ(words[3], "currmovenumber") << lines.back();
+    EXPECT_GE(std::stoi(words[4]), 1) << lines.back();
+    EXPECT_LE(std::stoi(words[4]), 20) << lines.back();
+    EXPECT_FALSE(read_until(engine, "bestmove", 5000).empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Protocol 2 as a GUI speaks it, through the real binary: what the engine
 // answers to each script, and how it behaves while it thinks.
 #include <chrono>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -9,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "driver/output.h"
 #include "driver/session.h"
 #include "engine_output.h"
 #include "engine_process.h"
+#include "movegen/movegen.h"
 #include "position/position.h"
 #include "reachable_fens.h"
 
@@ -22,8 +25,10 @@ const std::vector<std::string> FEATURES = {
     "Ostrel Ver. 0.172 QZ ",
     "feature myname=\"Ostrel 0.172 QZ\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 "
     "reuse=1 "
-    "analyze=1 colors=0 playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\"",
+    "analyze=1 colors=0 playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\" "
+    "exclude=1",
     "feature option=\"Move Overhead -spin " + std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " 0 5000\"",
+    "feature option=\"MultiPV -spin 1 1 256\"",
     "feature done=1",
 };
 
@@ -458,6 +463,68 @@ TEST_F(Engine2, AnalysisFollowsMovesAndUndoUntilExit)
 int depth_of(const std::string& report) { return std::stoi(report.substr(0, 2)); }
 unsigned long long nodes_of(const std::string& report) { return std::stoull(report.substr(20, 12)); }
 
+// The first moves of the lines of one depth of the analysis that begins
+// after "pong N": read up to the first line of the next depth.
+std::vector<std::string> heads_at_depth(EngineChild& engine, int pong, int depth)
+{
+    std::vector<std::string> heads;
+    EXPECT_TRUE(wait_for(engine, "pong " + std::to_string(pong), 20000));
+    for (std::string line; read_line(engine, line, 20000);) {
+        if (!is_report_line(line) || depth_of(line) < depth)
+            continue;
+        if (depth_of(line) > depth)
+            break;
+        heads.push_back(first_pv_move(line));
+    }
+    return heads;
+}
+
+struct Exclusion {
+    std::string lines;  // sent before the ping
+    std::set<std::string> left_out;
+    size_t shown;  // lines at the depth
+};
+
+// With MultiPV above the moves there are, each depth shows every move not
+// excluded, each once; a move, an undo or a new position brings them all
+// back, and with every move excluded all are shown.
+TEST_F(Engine2, AnalysisShowsALineForEachMoveNotExcluded)
+{
+    constexpr int DEPTH = 3;
+    const Exclusion steps[] = {
+        {"", {}, 20},
+        {"exclude d2d4\nexclude g1f3", {"d2d4", "g1f3"}, 18},
+        {"include g1f3", {"d2d4"}, 19},
+        {"exclude all\ninclude e2e4\ninclude b1c3", {}, 2},
+        {"include all", {}, 20},
+        {"exclude e2e4\nusermove e2e4\nundo", {}, 20},
+        {"exclude e2e4\nsetboard " + std::string(START_FEN), {}, 20},
+        {"exclude all", {}, 20},
+    };
+    send_line(engine, "new");
+    send_line(engine, "post");
+    send_line(engine, "option MultiPV=256");
+    send_line(engine, "analyze");
+    int pong = 0;
+    for (const Exclusion& step : steps) {
+        for (const std::string& line : lines_of(step.lines))
+            send_line(engine, line);
+        send_line(engine, "ping " + std::to_string(++pong));
+        std::vector<std::string> heads = heads_at_depth(engine, pong, DEPTH);
+        std::set<std::string> distinct(heads.begin(), heads.end());
+        EXPECT_EQ(heads.size(), step.shown) << step.lines;
+        EXPECT_EQ(distinct.size(), heads.size()) << step.lines;
+        for (const std::string& move : step.left_out)
+            EXPECT_EQ(distinct.count(move), 0u) << step.lines << ": " << move;
+        if (step.shown == 2) {
+            EXPECT_EQ(distinct, (std::set<std::string>{"e2e4", "b1c3"}));
+        }
+    }
+    send_line(engine, "exclude e2e5");
+    EXPECT_TRUE(wait_for(engine, "Error (invalid argument): exclude e2e5", 20000));
+    send_line(engine, "exit");
+}
+
 TEST_F(Engine2, StatusDoesNotStopTheAnalysis)
 {
     send_line(engine, "new");
@@ -482,6 +549,276 @@ TEST_F(Engine2, StatusDoesNotStopTheAnalysis)
         depth = depth_of(line);
         nodes = nodes_of(line);
     }
+}
+
+// --- pondering ------------------------------------------------------------------
+
+// A game in which the engine, black, ponders from its first move on: ten
+// seconds for forty moves, a quarter of a second a move.
+const std::string PONDERING_GAME = "hard\nnew\npost\noption Move Overhead=10\nlevel 40 0:10 0\n";
+const std::string CLOCKS = "time 1000\notim 1000\n";
+
+// Reads lines until one starts with prefix, which is returned in found;
+// the lines before it are kept.
+bool read_up_to(EngineChild& engine, const std::string& prefix, int timeout_ms, std::string& found,
+                std::vector<std::string>* seen = nullptr)
+{
+    for (std::string line; read_line(engine, line, timeout_ms);) {
+        if (line.rfind(prefix, 0) == 0) {
+            found = line;
+            return true;
+        }
+        if (seen)
+            seen->push_back(line);
+    }
+    return false;
+}
+
+// The engine's move and the reply it then ponders on, named in its hint;
+// empty when it does not ponder.
+struct Pondering {
+    std::string move;
+    std::string reply;
+};
+
+// Plays the user's move on the clock and reads the engine's answer and
+// the hint that follows it at once when it ponders; false when no move
+// comes.
+bool answer_and_ponder(EngineChild& engine, const std::string& user_move, Pondering& pondering,
+                       std::vector<std::string>* seen = nullptr)
+{
+    send_line(engine, CLOCKS + "usermove " + user_move);
+    std::string move_line, hint;
+    if (!read_up_to(engine, "move ", 5000, move_line, seen))
+        return false;
+    const bool ponders = read_up_to(engine, "Hint: ", 1000, hint);
+    pondering = Pondering{move_line.substr(5), ponders ? hint.substr(6) : ""};
+    return true;
+}
+
+bool start_pondering(EngineChild& engine, Pondering& pondering)
+{
+    send_line(engine, PONDERING_GAME);
+    return answer_and_ponder(engine, "e2e4", pondering) && !pondering.reply.empty();
+}
+
+// The legal moves where the moves from the start position lead.
+std::vector<std::string> legal_moves_after(const std::vector<std::string>& moves)
+{
+    std::vector<std::string> legal;
+    if (!all_legal(START_FEN, moves))
+        return legal;
+    Move list[MOVE_LIST_SIZE];
+    const int count = gen_moves(list);
+    const bool in_check = side_in_check(side_to_move);
+    for (int i = 0; i < count; i++) {
+        if (make_move(list[i], in_check)) {
+            legal.push_back(move_text(list[i].from, list[i].to, list[i].flags));
+            unmake_move(list[i]);
+        }
+    }
+    return legal;
+}
+
+// After its move the engine ponders on the reply its line expects, says so
+// in a hint, shows the ponder search's lines and answers a ping at once.
+// The reply played, the search goes on as the engine's move: no line after
+// it starts again from a lower depth, and the move comes within the
+// move's time from the reply.
+TEST_F(Engine2, HardPondersOnTheExpectedReplyAndAHitGoesOnOnTheClock)
+{
+    init_tables();
+    Pondering pondering;
+    ASSERT_TRUE(start_pondering(engine, pondering));
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", pondering.move, pondering.reply}))
+        << pondering.move << " " << pondering.reply;
+    std::vector<std::string> before_hit;
+    usleep(400 * 1000);
+    send_line(engine, "ping 9");
+    ASSERT_TRUE(wait_for(engine, "pong 9", 500, &before_hit));
+    int deepest = 0;
+    for (const std::string& line : before_hit) {
+        ASSERT_TRUE(is_report_line(line)) << line;
+        deepest = std::max(deepest, depth_of(line));
+    }
+    EXPECT_GE(deepest, 5);
+
+    auto hit = std::chrono::steady_clock::now();
+    std::vector<std::string> after_hit;
+    Pondering next;
+    ASSERT_TRUE(answer_and_ponder(engine, pondering.reply, next, &after_hit));
+    EXPECT_LE(elapsed_ms_since(hit), 250 + 500);
+    for (const std::string& line : after_hit) {
+        ASSERT_TRUE(is_report_line(line)) << line;
+        EXPECT_GE(depth_of(line), deepest) << line;
+    }
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", pondering.move, pondering.reply, next.move})) << next.move;
+}
+
+// Any other reply stops the ponder search, and the engine searches the
+// position the reply made, from depth 1.
+TEST_F(Engine2, AMissStopsThePonderSearchAndTheEngineSearchesAnew)
+{
+    init_tables();
+    Pondering pondering;
+    ASSERT_TRUE(start_pondering(engine, pondering));
+    std::string other;
+    for (const std::string& move : legal_moves_after({"e2e4", pondering.move}))
+        if (move != pondering.reply)
+            other = move;
+    ASSERT_FALSE(other.empty());
+    usleep(300 * 1000);
+    std::vector<std::string> seen;
+    Pondering next;
+    ASSERT_TRUE(answer_and_ponder(engine, other, next, &seen));
+    bool searched_anew = false;
+    for (const std::string& line : seen)
+        searched_anew |= is_report_line(line) && depth_of(line) == 1;
+    EXPECT_TRUE(searched_anew);
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", pondering.move, other, next.move})) << next.move;
+}
+
+// Under "sd" the ponder search ends by itself at that depth; the reply then
+// played is answered at once with the move it found, and no search runs.
+TEST_F(Engine2, APonderSearchThatEndedByItselfAnswersTheReplyAtOnce)
+{
+    init_tables();
+    send_line(engine, PONDERING_GAME + "sd 5");
+    Pondering pondering;
+    ASSERT_TRUE(answer_and_ponder(engine, "e2e4", pondering));
+    ASSERT_FALSE(pondering.reply.empty());
+    // The search's lines, until it falls silent.
+    std::vector<std::string> pondered;
+    for (std::string line; read_line(engine, line, 500);)
+        pondered.push_back(line);
+    ASSERT_FALSE(pondered.empty());
+    EXPECT_EQ(depth_of(pondered.back()), 5) << pondered.back();
+
+    std::vector<std::string> seen;
+    Pondering next;
+    ASSERT_TRUE(answer_and_ponder(engine, pondering.reply, next, &seen));
+    EXPECT_TRUE(seen.empty()) << joined(seen);
+    EXPECT_EQ(next.move, first_pv_move(pondered.back()));
+    EXPECT_TRUE(all_legal(START_FEN, {"e2e4", pondering.move, pondering.reply, next.move})) << next.move;
+}
+
+// Each line that changes the game stops the ponder search and finds the
+// position the protocol says: the reply pondered on was never played. A
+// probe after it shows where the game stands: the engine's answer (a move
+// legal after the moves given, or a result), or none. After "easy", and
+// where it does not move, the engine ponders no more.
+TEST(Xboard2, LinesThatChangeTheGameStopThePonderSearch)
+{
+    init_tables();
+    const struct {
+        const char* name;
+        std::string lines;  // MOVE and REPLY stand for the engine's move and the reply
+        std::vector<std::string> answer_after;
+        const char* result;
+        bool may_ponder_after;
+    } cases[] = {
+        {"move now", "?\nusermove REPLY", {"e2e4", "MOVE", "REPLY"}, nullptr, true},
+        {"force", "force\nusermove REPLY", {}, nullptr, false},
+        {"result", "result 1-0 {Black resigns}\nusermove REPLY", {}, nullptr, false},
+        {"easy", "easy\nusermove REPLY", {"e2e4", "MOVE", "REPLY"}, nullptr, false},
+        {"new", "new\nusermove e2e4", {"e2e4"}, nullptr, true},
+        {"setboard",
+         "setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1\nusermove a1a8",
+         {},
+         "1-0 {White Mates}",
+         false},
+        {"undo", "undo", {"e2e4"}, nullptr, true},
+        {"remove", "remove\nusermove e2e4", {"e2e4"}, nullptr, true},
+    };
+    for (const auto& c : cases) {
+        EngineChild engine;
+        ASSERT_TRUE(start_engine(engine));
+        send_line(engine, HANDSHAKE);
+        Pondering pondering;
+        ASSERT_TRUE(start_pondering(engine, pondering)) << c.name;
+        auto named = [&pondering](std::string text) {
+            for (const auto& [token, move] : {std::pair<std::string, std::string>{"REPLY", pondering.reply},
+                                              std::pair<std::string, std::string>{"MOVE", pondering.move}})
+                for (size_t at; (at = text.find(token)) != std::string::npos;)
+                    text.replace(at, token.size(), move);
+            return text;
+        };
+        usleep(200 * 1000);
+        send_line(engine, named(c.lines) + "\nping 1");
+        std::vector<std::string> seen;
+        ASSERT_TRUE(wait_for(engine, "pong 1", 5000, &seen)) << c.name;
+        std::vector<std::string> answers;
+        bool hint = false;
+        for (const std::string& line : seen) {
+            if (line.rfind("Hint: ", 0) == 0)
+                hint = true;
+            else if (line.rfind("feature ", 0) != 0 && !is_report_line(line))
+                answers.push_back(line);
+        }
+        std::vector<std::string> expected;
+        if (c.result)
+            expected.push_back(c.result);
+        if (!c.answer_after.empty()) {
+            ASSERT_EQ(answers.size(), 1u) << c.name << ":\n" << joined(answers);
+            ASSERT_EQ(answers[0].rfind("move ", 0), 0u) << c.name << ": " << answers[0];
+            std::vector<std::string> game;
+            for (const std::string& move : c.answer_after)
+                game.push_back(named(move));
+            game.push_back(answers[0].substr(5));
+            EXPECT_TRUE(all_legal(START_FEN, game)) << c.name << ": " << answers[0];
+            expected.push_back(answers[0]);
+        }
+        EXPECT_EQ(answers, expected) << c.name;
+        if (!c.may_ponder_after) {
+            EXPECT_FALSE(hint) << c.name;
+        }
+        send_line(engine, "quit");
+        EXPECT_EQ(stop_engine(engine), 0) << c.name;
+    }
+}
+
+TEST_F(Engine2, QuitDuringAPonderSearchLeavesAtOnce)
+{
+    Pondering pondering;
+    ASSERT_TRUE(start_pondering(engine, pondering));
+    auto start = std::chrono::steady_clock::now();
+    send_line(engine, "quit");
+    EXPECT_EQ(stop_engine(engine), 0);
+    EXPECT_LE(elapsed_ms_since(start), 1000);
+    engine.pid = -1;
+}
+
+// A game of twenty moves each with pondering on, the user playing the
+// reply pondered on every other move and its last legal move in between:
+// every move the engine plays is legal where it stands, and after nearly
+// every one it ponders (a line that ends with its move, a mate, expects no
+// reply).
+TEST_F(Engine2, APonderingGameOfHitsAndMisses)
+{
+    init_tables();
+    constexpr int MOVES = 20;
+    std::vector<std::string> game = {"e2e4"};
+    Pondering pondering;
+    ASSERT_TRUE(start_pondering(engine, pondering));
+    int answers = 1;
+    int pondered = 1;
+    int hits = 0;
+    for (int move = 1; move < MOVES; move++) {
+        game.push_back(pondering.move);
+        ASSERT_TRUE(all_legal(START_FEN, game)) << joined(game);
+        std::vector<std::string> legal = legal_moves_after(game);
+        if (legal.empty())
+            break;  // the engine mated
+        const bool hit = move % 2 && !pondering.reply.empty();
+        hits += hit;
+        game.push_back(hit ? pondering.reply : legal.back());
+        usleep(100 * 1000);
+        ASSERT_TRUE(answer_and_ponder(engine, game.back(), pondering)) << joined(game);
+        answers++;
+        pondered += !pondering.reply.empty();
+    }
+    EXPECT_GE(pondered, answers - 2) << joined(game);
+    EXPECT_GE(hits, 3) << joined(game);
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 // Counts the leaves of the legal move tree with the engine's own generator
 // and make/unmake, as the engine plays: queen and knight promotions only.
-// The moves keep the board alone, without the key and the evaluation's
-// terms, which a count never reads; a leaf is still a move made and found
-// legal.
 // The benchmark of move generation, and the check of it against known
 // counts.
 //
@@ -15,61 +12,26 @@
 
 #include "driver/output.h"
 #include "movegen/movegen.h"
+#include "movegen/perft.h"
 #include "position/position.h"
 
 namespace {
 
-// Every ply of the tree takes one entry of the state stack.
-constexpr int MAX_DEPTH = MAX_PLY - 1;
-
-bool list_overflow = false;
-
-// Every ply of the tree generates into a list of its own; a full list may
-// have dropped moves, so no count is trustworthy after one.
-int generate(Move* list)
-{
-    const int n = gen_moves(list);
-    if (n == MOVE_LIST_SIZE)
-        list_overflow = true;
-    return list_overflow ? 0 : n;
-}
-
-uint64_t perft(int depth)
-{
-    if (depth == 0)
-        return 1;
-    Move list[MOVE_LIST_SIZE];
-    const int n = generate(list);
-    const bool in_check = side_in_check(side_to_move);
-    uint64_t leaves = 0;
-    for (int i = 0; i < n && !list_overflow; i++) {
-        if (!make_board_move(list[i], in_check))
-            continue;
-        leaves += depth == 1 ? 1 : perft(depth - 1);
-        unmake_move(list[i]);
-    }
-    return list_overflow ? 0 : leaves;
-}
+// Large: kept once rather than on the stack.
+PerftDivision division;
 
 // The count under each root move, in coordinate notation, then the total.
-uint64_t divide(int depth)
+PerftCount divide(int depth)
 {
-    Move list[MOVE_LIST_SIZE];
-    const int n = generate(list);
-    const bool in_check = side_in_check(side_to_move);
+    perft_divide(depth, division);
     uint64_t leaves = 0;
-    for (int i = 0; i < n && !list_overflow; i++) {
-        if (!make_board_move(list[i], in_check))
-            continue;
-        const uint64_t below = perft(depth - 1);
-        unmake_move(list[i]);
-        if (list_overflow)
-            break;
-        print_move(list[i].from, list[i].to, list[i].flags);
-        std::printf("%llu\n", (unsigned long long)below);
-        leaves += below;
+    for (int i = 0; i < division.move_count; i++) {
+        const Move& move = division.moves[i];
+        print_move(move.from, move.to, move.flags);
+        std::printf("%llu\n", (unsigned long long)division.leaves[i]);
+        leaves += division.leaves[i];
     }
-    return list_overflow ? 0 : leaves;
+    return PerftCount{division.overflow ? 0 : leaves, division.overflow};
 }
 
 int usage()
@@ -77,7 +39,7 @@ int usage()
     std::fprintf(stderr,
                  "usage: ostrel-perft FEN DEPTH [--divide]\n"
                  "  FEN is one argument (quote it); DEPTH is 0 to %d\n",
-                 MAX_DEPTH);
+                 DEEPEST_PERFT);
     return 2;
 }
 
@@ -91,7 +53,7 @@ bool parse_depth(const char* text, int* depth)
             return false;
     }
     *depth = std::atoi(text);
-    return *depth <= MAX_DEPTH;
+    return *depth <= DEEPEST_PERFT;
 }
 
 }  // namespace
@@ -115,9 +77,10 @@ int main(int argc, char** argv)
     }
 
     const auto start = std::chrono::steady_clock::now();
-    const uint64_t leaves = by_root_move && depth > 0 ? divide(depth) : perft(depth);
+    const PerftCount count = by_root_move && depth > 0 ? divide(depth) : perft(depth);
+    const uint64_t leaves = count.leaves;
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (list_overflow) {
+    if (count.overflow) {
         std::fflush(stdout);
         std::fprintf(stderr, "ostrel-perft: a position has %d or more pseudo-legal moves; no count\n",
                      MOVE_LIST_SIZE);

@@ -6,6 +6,8 @@
 #include "driver/output.h"
 #include "driver/session.h"
 #include "driver/uci/uci.h"
+#include "movegen/movegen.h"
+#include "movegen/perft.h"
 #include "position/position.h"
 
 namespace {
@@ -25,10 +27,11 @@ struct GoWords {
     long long move_time = -1;
     long long depth = 0;
     long long mate = 0;
+    long long perft = 0;
     uint64_t nodes = NO_NODE_LIMIT;
     bool infinite = false;
     bool ponder = false;
-    int search_moves = 0;
+    std::vector<std::string> search_moves;
 };
 
 enum class ClockPart { NONE, TIME, INCREMENT };
@@ -52,6 +55,7 @@ const NumberWord NUMBER_WORDS[] = {
     {"movetime", 0, LONGEST_TIME_MS, &GoWords::move_time, ClockPart::NONE, WHITE},
     {"depth", 1, MOST_MOVES, &GoWords::depth, ClockPart::NONE, WHITE},
     {"mate", 1, MOST_MOVES, &GoWords::mate, ClockPart::NONE, WHITE},
+    {"perft", 1, DEEPEST_PERFT, &GoWords::perft, ClockPart::NONE, WHITE},
 };
 
 void store_number(GoWords& go, const NumberWord& word, long long value)
@@ -119,7 +123,7 @@ GoWords read_go_words(const std::vector<std::string>& words, size_t first)
             go.ponder = true;
         else if (word == "searchmoves")
             for (; i + 1 < words.size() && begins_with_squares(words[i + 1]); i++)
-                go.search_moves++;
+                go.search_moves.push_back(words[i + 1]);
         else
             send_info_string("ignored go word " + quoted(word));
     }
@@ -127,28 +131,25 @@ GoWords read_go_words(const std::vector<std::string>& words, size_t first)
 }
 
 // The engine's own clock, with the moves to the control when the GUI says
-// them; otherwise the whole game is one control.
+// them; otherwise the whole game is one control. The move is not counted
+// here: a ponder search that never becomes the engine's move is none.
 SearchLimits limits_on_clock(const GoWords& go, int side)
 {
     TimeControl& control = session.time_control;
     set_uci_clock(control, double(go.time[side]), double(go.increment[side]), int(go.moves_to_go));
-    const SearchLimits limits = limits_for_next_move(control);
-    count_search_on_clock(control);
-    return limits;
+    return limits_for_next_move(control);
 }
 
 // A mate in n moves lies within 2n - 1 plies.
 int plies_for_mate(long long moves) { return int(std::min<long long>(2 * moves - 1, DEEPEST_ITERATION)); }
 
-UciGo limits_of(const GoWords& go)
+// The limits of the go as the engine's own move; "ponder" aside.
+SearchLimits limits_on_move(const GoWords& go)
 {
-    UciGo prepared;
-    SearchLimits& limits = prepared.limits;
-    prepared.ponder = go.ponder;
-    prepared.waits_for_stop = go.infinite || go.ponder;
-    limits.infinite = prepared.waits_for_stop;
-    // Analysis and pondering run until stopped: the clock has no say.
-    if (!prepared.waits_for_stop && go.has_time[side_to_move])
+    SearchLimits limits;
+    limits.infinite = go.infinite;
+    // Analysis runs until stopped: the clock has no say.
+    if (!go.infinite && go.has_time[side_to_move])
         limits = limits_on_clock(go, side_to_move);
     if (go.move_time >= 0)
         limits.budget_ms = std::min(limits.budget_ms, double(go.move_time));
@@ -159,14 +160,105 @@ UciGo limits_of(const GoWords& go)
     limits.nodes = go.nodes;
     // However short the time, the answer is a searched move with a score.
     limits.guaranteed_depth = 1;
+    limits.lines = session.search_lines;
+    // Only the clock asks for a single legal move at once; a depth, a count
+    // of nodes or a time the user chose is searched to.
+    limits.single_move_ends = !go.infinite && go.has_time[side_to_move];
+    return limits;
+}
+
+// A ponder search has no clock, and neither a mate nor a single legal
+// move ends it: the opponent has not moved yet.
+SearchLimits limits_of_ponder_search(const SearchLimits& on_move)
+{
+    SearchLimits limits = on_move;
+    limits.budget_ms = NO_BUDGET;
+    limits.infinite = true;
+    limits.single_move_ends = false;
+    return limits;
+}
+
+UciGo limits_of(const GoWords& go)
+{
+    UciGo prepared;
+    prepared.ponder = go.ponder;
+    prepared.waits_for_stop = go.infinite || go.ponder;
+    prepared.on_clock = !go.infinite && go.has_time[side_to_move];
+    const SearchLimits on_move = limits_on_move(go);
+    if (go.ponder) {
+        prepared.limits = limits_of_ponder_search(on_move);
+        prepared.limits_at_ponderhit = on_move;
+    } else {
+        prepared.limits = on_move;
+        if (prepared.on_clock)
+            count_search_on_clock(session.time_control);
+    }
     return prepared;
 }
 
+// The legal move the text names, as the generator lists it.
+const Move* named_move(const std::string& text, const Move* legal, int legal_count)
+{
+    for (int i = 0; i < legal_count; i++)
+        if (move_text(legal[i]) == text)
+            return &legal[i];
+    return nullptr;
+}
+
+// searchmoves confines the root to the legal moves it names; the others are
+// left out and named, and with none left every move is searched.
+void choose_search_moves(const std::vector<std::string>& texts, SearchLimits& limits)
+{
+    Move legal[MOVE_LIST_SIZE];
+    const int legal_count = list_legal_moves(legal);
+    std::string left_out;
+    limits.chosen_move_count = 0;
+    for (const std::string& text : texts) {
+        const Move* move = looks_like_move(text) ? named_move(text, legal, legal_count) : nullptr;
+        if (move == nullptr)
+            left_out += " " + quoted(text);
+        else if (limits.chosen_move_count < MOVE_LIST_SIZE)
+            limits.chosen_moves[limits.chosen_move_count++] = *move;
+    }
+    if (!left_out.empty())
+        send_info_string("searchmoves left out what is no legal move here:" + left_out +
+                         (limits.chosen_move_count == 0 ? "; every move is searched" : ""));
+}
+
+// Large: kept once rather than on the stack.
+PerftDivision division;
+
 }  // namespace
+
+void send_perft(int depth)
+{
+    perft_divide(depth, division, &stop_requested);
+    if (division.stopped) {
+        send_info_string("go perft stopped before its count was done");
+        return;
+    }
+    if (division.overflow) {
+        send_info_string("refused go perft: a position has too many moves to count");
+        return;
+    }
+    uint64_t leaves = 0;
+    for (int i = 0; i < division.move_count; i++) {
+        send_line(move_text(division.moves[i]) + ": " + std::to_string(division.leaves[i]));
+        leaves += division.leaves[i];
+    }
+    send_line("");
+    send_line("Nodes searched: " + std::to_string(leaves));
+}
 
 UciGo& uci_go() { return pending; }
 
 void forget_control() { session.time_control.counting_to_control = false; }
+
+void count_ponderhit_move()
+{
+    if (pending.on_clock)
+        count_search_on_clock(session.time_control);
+}
 
 bool prepare_go(const std::vector<std::string>& words, size_t first)
 {
@@ -176,8 +268,14 @@ bool prepare_go(const std::vector<std::string>& words, size_t first)
         return false;
     }
     GoWords go = read_go_words(words, first);
-    if (go.search_moves > 0)
-        send_info_string("searchmoves is not supported: every legal move is searched");
     pending = limits_of(go);
+    pending.perft_depth = int(go.perft);
+    if (!go.search_moves.empty()) {
+        choose_search_moves(go.search_moves, pending.limits);
+        // A ponderhit keeps to the same moves.
+        pending.limits_at_ponderhit.chosen_move_count = pending.limits.chosen_move_count;
+        std::copy(pending.limits.chosen_moves, pending.limits.chosen_moves + pending.limits.chosen_move_count,
+                  pending.limits_at_ponderhit.chosen_moves);
+    }
     return true;
 }

@@ -22,6 +22,8 @@ std::string option_line(const EngineOption& option)
     const std::string line = std::string("option name ") + option.name;
     if (option.kind == OptionKind::BUTTON)
         return line + " type button";
+    if (option.kind == OptionKind::CHECK)
+        return line + " type check default " + (option.uci_default ? "true" : "false");
     return line + " type spin default " + std::to_string(option.uci_default) + " min " +
            std::to_string(option.min) + " max " + std::to_string(option.max);
 }
@@ -46,6 +48,18 @@ void set_spin(const EngineOption& option, const std::string& value)
     if (read_spin(option, value, read) && !option.set(read))
         send_info_string(std::string("refused ") + option.name + " " + value +
                          ": the memory cannot be had; the table keeps its size");
+}
+
+// UCI writes a check option's value "true" or "false"; GUIs write either
+// case.
+void set_check(const EngineOption& option, const std::string& value)
+{
+    const std::string word = lower_case(value);
+    if (word == "true" || word == "false")
+        option.set(word == "true");
+    else
+        send_info_string(std::string("refused ") + option.name + " " + quoted(value) +
+                         ": true or false is needed");
 }
 
 }  // namespace
@@ -76,6 +90,8 @@ void read_setoption(const std::vector<std::string>& words, size_t first)
         send_info_string("refused setoption: no option " + quoted(name));
     else if (option->kind == OptionKind::BUTTON)
         option->set(0);
+    else if (option->kind == OptionKind::CHECK)
+        set_check(*option, value);
     else
         set_spin(*option, value);
 }

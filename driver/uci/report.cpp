@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "driver/output.h"
+#include "driver/session.h"
 #include "driver/shown_line.h"
 #include "driver/uci/uci.h"
 #include "movegen/movegen.h"
@@ -12,19 +13,11 @@
 
 namespace {
 
-// A line shown in an "info": its iteration, its score and its legal moves.
-struct ShownLine {
-    bool any = false;
-    int depth = 0;
-    int16_t score = 0;
-    int length = 0;
-    Move moves[MAX_PLY];
-};
+// Another of several lines, shown and then forgotten.
+ShownLine other_line;
 
-// The latest line reported, and the last one reported by an earlier
-// iteration: the move announced is the head of one of them.
-ShownLine latest;
-ShownLine earlier;
+// The best lines reported: the move announced is the head of one of them.
+ReportedLines reported;
 
 // A GUI shows the nodes and the speed as the search goes: between better
 // lines, a line with the counters at most this often.
@@ -51,10 +44,19 @@ std::string counters_text(int elapsed_ms, uint64_t nodes)
            std::to_string(nps);
 }
 
+std::string depths_text(int depth, int selective_depth)
+{
+    return "info depth " + std::to_string(depth) + " seldepth " + std::to_string(selective_depth);
+}
+
+std::string hashfull_text() { return " hashfull " + std::to_string(hash_fill_permille()); }
+
 void send_line_info(const ShownLine& line, int elapsed_ms, uint64_t nodes)
 {
-    std::string text = "info depth " + std::to_string(line.depth) + " score " + score_text(line.score) +
-                       counters_text(elapsed_ms, nodes) + " pv";
+    std::string text = depths_text(line.depth, line.selective_depth);
+    if (line.line > 0)
+        text += " multipv " + std::to_string(line.line);
+    text += " score " + score_text(line.score) + counters_text(elapsed_ms, nodes) + hashfull_text() + " pv";
     for (int i = 0; i < line.length; i++)
         text += " " + move_text(line.moves[i]);
     send_line(text);
@@ -65,34 +67,31 @@ void report_progress(const SearchProgress& progress)
     if (progress.elapsed_ms - last_shown_ms < PROGRESS_INTERVAL_MS)
         return;
     last_shown_ms = progress.elapsed_ms;
-    send_line("info depth " + std::to_string(progress.depth) +
-              counters_text(progress.elapsed_ms, progress.nodes));
+    send_line(depths_text(progress.depth, progress.selective_depth) +
+              counters_text(progress.elapsed_ms, progress.nodes) + hashfull_text());
 }
 
+// A GUI shows which root move the search is on once the search has run
+// long enough for a user to wonder.
+constexpr int CURRENT_MOVE_AFTER_MS = 1000;
+
+void report_root_move(const RootMoveStart& start)
+{
+    if (start.elapsed_ms < CURRENT_MOVE_AFTER_MS)
+        return;
+    send_line("info currmove " + move_text(start.move) + " currmovenumber " + std::to_string(start.number));
+}
+
+// Only the best line's move can be the one announced.
 void report_better_line(const RootReport& report)
 {
     last_shown_ms = report.elapsed_ms;
-    if (latest.any && latest.depth != report.depth)
-        earlier = latest;
-    latest.any = true;
-    latest.depth = report.depth;
-    latest.score = report.score;
-    latest.length = shown_line(report.pv, report.pv_length, latest.moves);
-    send_line_info(latest, report.elapsed_ms, report.nodes);
-}
-
-bool same_move(const Move& a, const Move& b)
-{
-    return a.from == b.from && a.to == b.to && (a.flags & PROMO_FLAGS) == (b.flags & PROMO_FLAGS);
-}
-
-const ShownLine* line_of(const Move& best)
-{
-    if (latest.any && latest.length > 0 && same_move(latest.moves[0], best))
-        return &latest;
-    if (earlier.any && earlier.length > 0 && same_move(earlier.moves[0], best))
-        return &earlier;
-    return nullptr;
+    if (report.line > 1) {
+        fill_shown_line(other_line, report);
+        send_line_info(other_line, report.elapsed_ms, report.nodes);
+        return;
+    }
+    send_line_info(reported.heard(report), report.elapsed_ms, report.nodes);
 }
 
 // The last word before "bestmove": the line of the move announced, with
@@ -100,16 +99,16 @@ const ShownLine* line_of(const Move& best)
 void send_final_info(const Move& best, uint64_t nodes)
 {
     const int elapsed = search_elapsed_ms();
-    if (const ShownLine* line = line_of(best)) {
+    if (const ShownLine* line = reported.line_of(best)) {
         send_line_info(*line, elapsed, nodes);
     } else if (is_empty_move(best)) {
         const bool mated = side_in_check(side_to_move);
-        send_line(std::string("info depth 0 score ") + (mated ? "mate 0" : "cp 0") +
-                  counters_text(elapsed, nodes));
+        send_line(depths_text(0, 0) + " score " + (mated ? "mate 0" : "cp 0") +
+                  counters_text(elapsed, nodes) + hashfull_text());
     } else {
         // A node limit ended the search before any line was reported: with
         // no score, no line is shown, which a GUI could not read.
-        send_line("info depth 0" + counters_text(elapsed, nodes));
+        send_line(depths_text(0, 0) + counters_text(elapsed, nodes) + hashfull_text());
     }
 }
 
@@ -117,11 +116,11 @@ void send_final_info(const Move& best, uint64_t nodes)
 
 Move uci_think(const UciGo& go)
 {
-    latest.any = false;
-    earlier.any = false;
+    reported.forget();
     SearchListener listener;
     listener.improved = report_better_line;
     listener.polled = report_progress;
+    listener.root_move = report_root_move;
     last_shown_ms = 0;
     const ThinkResult result = think(go.limits, listener);
     send_final_info(result.move, result.nodes);
@@ -130,5 +129,11 @@ Move uci_think(const UciGo& go)
 
 void send_bestmove(const Move& best)
 {
-    send_line("bestmove " + (is_empty_move(best) ? std::string("0000") : move_text(best)));
+    if (is_empty_move(best)) {
+        send_line("bestmove 0000");
+        return;
+    }
+    Move reply;
+    const bool names_reply = session.ponder && reported.expected_reply(best, reply);
+    send_line("bestmove " + move_text(best) + (names_reply ? " ponder " + move_text(reply) : ""));
 }

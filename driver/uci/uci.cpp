@@ -15,16 +15,25 @@
 namespace {
 
 std::atomic<bool> quit_arrived;
-// Only during "go ponder": "ponderhit" then ends the search like "stop".
+// From "go ponder" until "ponderhit" or the end of its search.
 std::atomic<bool> pondering;
+// The "ponderhit" came: the search is the engine's move, on its clock.
+std::atomic<bool> ponderhit_heard;
 // A search that nothing but a "stop" would end is stopped when the input
 // ends; any other runs to its end, so that a script piped in is carried
 // out in full.
 std::atomic<bool> endless;
 
-// An analysis that ends early waits here for the word that ends it.
+// An analysis or a ponder search that ends early waits here for the word
+// that ends it.
 std::mutex stop_mutex;
 std::condition_variable stop_signal;
+
+bool only_a_stop_ends(const SearchLimits& limits)
+{
+    return limits.infinite || (limits.budget_ms == NO_BUDGET && limits.nodes == NO_NODE_LIMIT &&
+                               limits.depth >= DEEPEST_ITERATION);
+}
 
 void stop_search()
 {
@@ -33,10 +42,30 @@ void stop_search()
     stop_signal.notify_all();
 }
 
-void wait_for_stop()
+// The opponent played the move pondered on: the search goes on as the
+// engine's own, with the clock of its "go" from now on.
+void take_ponderhit()
+{
+    std::lock_guard<std::mutex> lock(stop_mutex);
+    const SearchLimits& on_move = uci_go().limits_at_ponderhit;
+    pondering = false;
+    ponderhit_heard = true;
+    endless = only_a_stop_ends(on_move);
+    hand_over_limits(on_move);
+    stop_signal.notify_all();
+}
+
+// After "ponderhit" the answer waits only if the "go" was also "infinite".
+bool answer_due(const UciGo& go)
+{
+    return stop_requested.load(std::memory_order_relaxed) ||
+           (ponderhit_heard.load() && !go.limits_at_ponderhit.infinite);
+}
+
+void wait_for_answer(const UciGo& go)
 {
     std::unique_lock<std::mutex> lock(stop_mutex);
-    stop_signal.wait(lock, [] { return stop_requested.load(std::memory_order_relaxed); });
+    stop_signal.wait(lock, [&go] { return answer_due(go); });
 }
 
 // UCI's first word comes after any blanks.
@@ -66,7 +95,7 @@ bool answer_during_search(const std::string& line, LineTurn turn)
         stop_search();
     } else if (word == "ponderhit") {
         if (pondering.load())
-            stop_search();
+            take_ponderhit();
     } else {
         return false;
     }
@@ -79,25 +108,29 @@ void input_ended(bool searching)
         stop_search();
 }
 
-bool nothing_but_stop_ends(const UciGo& go)
-{
-    const SearchLimits& limits = go.limits;
-    return go.waits_for_stop || (limits.budget_ms == NO_BUDGET && limits.nodes == NO_NODE_LIMIT &&
-                                 limits.depth >= DEEPEST_ITERATION);
-}
-
 void run_go()
 {
     const UciGo& go = uci_go();
+    if (go.perft_depth > 0) {
+        // A count ends by itself; a stop or quit may end it sooner.
+        endless = false;
+        start_listening();
+        send_perft(go.perft_depth);
+        stop_listening();
+        return;
+    }
     pondering = go.ponder;
-    endless = nothing_but_stop_ends(go);
+    ponderhit_heard = false;
+    endless = go.waits_for_stop || only_a_stop_ends(go.limits);
     start_listening();
     Move best = uci_think(go);
-    // The answer waits for the "stop" that the reader hears.
+    // The answer waits for the word that the reader hears.
     if (go.waits_for_stop)
-        wait_for_stop();
+        wait_for_answer(go);
     stop_listening();
     pondering = false;
+    if (ponderhit_heard)
+        count_ponderhit_move();
     send_bestmove(best);
 }
 

@@ -15,11 +15,19 @@ enum class UciOutcome { READ_NEXT, SEARCH, QUIT };
 
 // What the last "go" asked for.
 struct UciGo {
+    // The search as it starts.
     SearchLimits limits;
     // "go infinite" and "go ponder": the answer waits for "stop" (or
     // "ponderhit"), however early the search ends.
     bool waits_for_stop = false;
+    // "go ponder": the search runs with no clock until "ponderhit" hands it
+    // the limits of the same "go" without "ponder", its clock started then.
     bool ponder = false;
+    // "go perft N": no search but a count of the move tree N plies deep.
+    int perft_depth = 0;
+    SearchLimits limits_at_ponderhit;
+    // The budget is the clock's share: the move counts on the clock.
+    bool on_clock = false;
 };
 
 // The session after its first line "uci", which it answers; returns the
@@ -44,8 +52,13 @@ UciGo& uci_go();
 // when the search ends. Returns the move to announce.
 Move uci_think(const UciGo& go);
 
+// "go perft": the leaves under each root move, then their sum. A stop ends
+// the count, with nothing but an info string.
+void send_perft(int depth);
+
 // "bestmove ..." for the move uci_think returned, "bestmove 0000" when
-// there is no legal move.
+// there is no legal move. With the Ponder option on, the reply its line
+// expects follows as "ponder ...", when the line has one.
 void send_bestmove(const Move& best);
 
 // The handshake's answer to "uci": the engine's name, its options, "uciok".
@@ -67,6 +80,9 @@ void new_uci_game();
 bool prepare_go(const std::vector<std::string>& words, size_t first);
 // A new session knows nothing of the moves to a control.
 void forget_control();
+// After a ponder search that "ponderhit" made the engine's own move: the
+// move is counted on the clock, as every search on the clock is.
+void count_ponderhit_move();
 
 // Coordinate notation as UCI writes it: e2e4, e7e8q, e1g1 for castling.
 std::string move_text(const Move& move);

@@ -45,10 +45,55 @@ bool is_number(const std::string& text)
     return read_c_real(text.c_str(), number, end) && *end == '\0';
 }
 
-void position_changed()
+void analysis_changed()
 {
     if (xboard2.analyzing)
         xboard2.analysis_due = true;
+}
+
+// A new position or a move brings every root move back into the analysis.
+void position_changed()
+{
+    xboard2.excluded_count = 0;
+    analysis_changed();
+}
+
+bool is_excluded(const Move& move)
+{
+    for (int i = 0; i < xboard2.excluded_count; i++)
+        if (same_move(xboard2.excluded[i], move))
+            return true;
+    return false;
+}
+
+void include_move(const Move& move)
+{
+    for (int i = 0; i < xboard2.excluded_count; i++)
+        if (same_move(xboard2.excluded[i], move))
+            xboard2.excluded[i--] = xboard2.excluded[--xboard2.excluded_count];
+}
+
+// "exclude MOVE", "include MOVE", "exclude all", "include all".
+void change_exclusion(bool exclude, const std::string& argument, const std::string& line)
+{
+    Move legal[MOVE_LIST_SIZE];
+    const int legal_count = session.position_given ? list_legal_moves(legal) : 0;
+    bool named = false;
+    for (int i = 0; i < legal_count; i++) {
+        const Move& move = legal[i];
+        if (argument != "all" && argument != move_text(move.from, move.to, move.flags))
+            continue;
+        named = true;
+        if (!exclude)
+            include_move(move);
+        else if (!is_excluded(move))
+            xboard2.excluded[xboard2.excluded_count++] = move;
+    }
+    if (!named && argument != "all") {
+        report_error("invalid argument", line);
+        return;
+    }
+    analysis_changed();
 }
 
 void user_move(const std::string& move)
@@ -179,6 +224,23 @@ bool set_value(bool done, const std::string& line)
 
 }  // namespace
 
+SearchLimits analysis_limits_now()
+{
+    SearchLimits limits = xboard2.analysis_limits;
+    limits.lines = session.search_lines;
+    if (xboard2.excluded_count == 0)
+        return limits;
+    Move legal[MOVE_LIST_SIZE];
+    const int legal_count = list_legal_moves(legal);
+    limits.chosen_move_count = 0;
+    for (int i = 0; i < legal_count; i++)
+        if (!is_excluded(legal[i]))
+            limits.chosen_moves[limits.chosen_move_count++] = legal[i];
+    // With every move excluded there is nothing left to choose among: the
+    // analysis shows them all, as a GUI's "include all" would.
+    return limits;
+}
+
 void report_error(const char* kind, const std::string& line)
 {
     send_line(std::string("Error (") + kind + "): " + echo(line));
@@ -190,7 +252,7 @@ void send_features()
 {
     send_line(std::string("feature myname=\"Ostrel ") + VERSION_TEXT +
               "\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 "
-              "playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\"");
+              "playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\" exclude=1");
     for (int i = 0; i < ENGINE_OPTION_COUNT; i++) {
         const EngineOption& option = ENGINE_OPTIONS[i];
         if (option.xboard_feature)
@@ -204,6 +266,7 @@ void send_features()
 void start_xboard2_session()
 {
     xboard2 = Xboard2State();
+    forget_finished_ponder();
     session.position_given = true;
     start_game_record();
     send_features();
@@ -225,9 +288,8 @@ struct Command {
     bool may_start_search;
 };
 
-// Read and accepted, with nothing to do: the engine keeps no book, does
-// not ponder, plays the same against anyone, and declines draws by saying
-// nothing.
+// Read and accepted, with nothing to do: the engine keeps no book, plays
+// the same against anyone, and declines draws by saying nothing.
 void accepted(const std::string&, const std::string&) {}
 
 void set_engine_side(int side) { engine_side = side; }
@@ -291,6 +353,12 @@ const Command COMMANDS[] = {
      false, false},
     {"option", [](const std::string& line, const std::string& argument) { read_option(argument, line); },
      false, false},
+    {"exclude",
+     [](const std::string& line, const std::string& argument) { change_exclusion(true, argument, line); },
+     true, true},
+    {"include",
+     [](const std::string& line, const std::string& argument) { change_exclusion(false, argument, line); },
+     true, true},
     {"cores", [](const std::string& line, const std::string& argument) { set_cores(argument, line); }, false,
      false},
     {"variant", set_variant, true, true},
@@ -304,8 +372,8 @@ const Command COMMANDS[] = {
     {"ics", accepted, false, false},
     {"hint", accepted, false, false},
     {"bk", accepted, false, false},
-    {"hard", accepted, false, false},
-    {"easy", accepted, false, false},
+    {"hard", [](const std::string&, const std::string&) { session.ponder = true; }, false, false},
+    {"easy", [](const std::string&, const std::string&) { session.ponder = false; }, false, false},
     {"draw", accepted, false, false},
     // Move now: outside a search there is nothing to cut short.
     {"?", accepted, true, false},
@@ -338,6 +406,7 @@ bool xboard2_may_start_search(const std::string& line)
 
 Xboard2Step handle_xboard2_line(const std::string& line)
 {
+    hear_line_after_ponder(line);
     const std::string word = first_word(line);
     if (word == "quit")
         return Xboard2Step::QUIT;

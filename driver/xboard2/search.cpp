@@ -10,6 +10,7 @@
 #include "driver/output.h"
 #include "driver/report.h"
 #include "driver/session.h"
+#include "driver/shown_line.h"
 #include "driver/text.h"
 #include "driver/xboard2/xboard2.h"
 #include "movegen/movegen.h"
@@ -34,6 +35,26 @@ bool analysis_running;
 // "sd") is what a script piped in asked for, and is carried out.
 bool input_end_stops_search;
 
+// Pondering as the reader's hook sees it, from the start of a ponder
+// search: the opponent's move is still to come, was the one pondered on,
+// or a line stopped the search.
+enum class Ponder { NONE, PONDERING, HIT, STOPPED };
+std::atomic<Ponder> ponder_phase{Ponder::NONE};
+// The reply pondered on, as the GUI sends it; written while no search runs.
+std::string pondered_reply;
+// A ponder search that ended by itself before the opponent moved: its
+// move is the engine's answer in the position it searched, if the
+// opponent plays the reply before any line changes the game.
+struct FinishedPonder {
+    bool kept = false;
+    uint64_t key = 0;
+    Move move{};
+};
+FinishedPonder finished_ponder;
+// The lines of the last search, for the reply that its move expects;
+// kept only with pondering on.
+ReportedLines reported;
+
 bool clock_sets_the_budget()
 {
     return session.time_control.clock_given && session.time_control.fixed_move_ms == NO_BUDGET;
@@ -43,6 +64,8 @@ bool first_word_is(const std::string& line, const char* word) { return first_wor
 
 void send_thinking(const RootReport& report)
 {
+    if (session.ponder)
+        reported.heard(report);
     if (xboard2.show_thinking)
         send_line(thinking_line(report));
 }
@@ -71,6 +94,7 @@ Move run_search(const SearchLimits& limits, bool analysis)
     analysis_running = analysis;
     status_wanted.store(false, std::memory_order_relaxed);
     line_waiting.store(false, std::memory_order_relaxed);
+    reported.forget();
     return search_while_listening(limits, protocol_2_listener()).move;
 }
 
@@ -82,25 +106,100 @@ void announce_result_and_wait(bool in_check)
     engine_side = NO_SIDE;
 }
 
-void engine_turn_2()
+// Plays the move and says so; false when the game is over instead.
+bool announce_engine_move(const Move& best)
 {
-    input_end_stops_search = clock_sets_the_budget();
-    const Move best = run_search(limits_for_engine_move(), false);
-    if (quit_arrived_in_search())
-        return;
     const EngineMove engine_move = play_engine_move(best);
     if (!engine_move.played) {
         announce_result_and_wait(engine_move.in_check);
-        return;
+        return false;
     }
     send_line("move " + move_text(engine_move.move.from, engine_move.move.to, engine_move.move.flags));
+    return true;
+}
+
+bool is_pondered_reply(const std::string& line)
+{
+    const std::string word = first_word(line);
+    return word == "usermove" ? argument_of(line) == pondered_reply : line == pondered_reply;
+}
+
+// What ends an analysis ends a ponder search too, and so does "easy".
+bool disturbs_pondering(const std::string& line)
+{
+    return disturbs_analysis(line) || first_word_is(line, "easy");
+}
+
+// A search with no clock, as an analysis runs, to the depth of "sd".
+SearchLimits ponder_limits()
+{
+    SearchLimits limits = xboard2.analysis_limits;
+    if (session.time_control.depth_limit < limits.depth)
+        limits.depth = session.time_control.depth_limit;
+    return limits;
+}
+
+// After the engine's move, with pondering on: the reply its line expects
+// is played, and the position after it searched on the opponent's time.
+// True on a hit, with best the move of that search, now the engine's own;
+// otherwise the reply is taken back, and the lines that came wait.
+bool ponder_hit(Move& best)
+{
+    Move reply;
+    if (!session.ponder || !reported.expected_reply(best, reply))
+        return false;
+    pondered_reply = move_text(reply.from, reply.to, reply.flags);
+    if (!play_and_record(pondered_reply))
+        return false;
+    // The thinking lines then leave out the move they follow.
+    if (xboard2.show_thinking)
+        send_line("Hint: " + pondered_reply);
+    ponder_phase = Ponder::PONDERING;
+    input_end_stops_search = true;
+    const Move found = run_search(ponder_limits(), false);
+    const Ponder phase = ponder_phase.exchange(Ponder::NONE);
+    if (phase == Ponder::HIT) {
+        best = found;
+        return true;
+    }
+    // A search that a line stopped is cut short at no chosen point: the
+    // engine searches again when its turn comes, from a table that holds
+    // all this one found.
+    const bool ended_by_itself = phase == Ponder::PONDERING && !stop_requested.load();
+    finished_ponder = FinishedPonder{ended_by_itself, live_state.hash_key, found};
+    take_back(1);
+    return false;
+}
+
+// The move of a ponder search that ended by itself in this position, or a
+// search on the clock.
+Move search_engine_move()
+{
+    if (finished_ponder.kept && finished_ponder.key == live_state.hash_key) {
+        finished_ponder.kept = false;
+        count_search_on_clock(session.time_control);
+        return finished_ponder.move;
+    }
+    finished_ponder.kept = false;
+    input_end_stops_search = clock_sets_the_budget();
+    return run_search(limits_for_engine_move(), false);
+}
+
+// A ponder hit makes the move of the ponder search the next one played.
+void engine_turn_2()
+{
+    Move best = search_engine_move();
+    do {
+        if (quit_arrived_in_search() || !announce_engine_move(best))
+            return;
+    } while (ponder_hit(best));
 }
 
 void analyse()
 {
     xboard2.analysis_due = false;
     input_end_stops_search = true;
-    run_search(xboard2.analysis_limits, true);
+    run_search(analysis_limits_now(), true);
     // Cut short by a line that is yet to be read: the analysis starts again
     // once it is, unless it ends analysis mode or changes the position,
     // which calls for a new one anyway.
@@ -111,6 +210,54 @@ void analyse()
 }  // namespace
 
 bool quit_arrived_in_search() { return quit_arrived.load(std::memory_order_relaxed); }
+
+void forget_finished_ponder() { finished_ponder.kept = false; }
+
+void hear_line_after_ponder(const std::string& line)
+{
+    if (finished_ponder.kept && !is_pondered_reply(line) && disturbs_pondering(line))
+        finished_ponder.kept = false;
+}
+
+namespace {
+
+// The opponent played the reply pondered on: the search goes on as the
+// engine's move, on the clock from now on.
+void take_ponder_hit()
+{
+    ponder_phase = Ponder::HIT;
+    input_end_stops_search = clock_sets_the_budget();
+    hand_over_limits(limits_for_engine_move());
+}
+
+// During a ponder search. The opponent's clock comes just before its move,
+// and a ping is answered at once, as the protocol asks; the lines that
+// leave the game as it is wait for the end of the search, and the others
+// end it.
+bool urgent_while_pondering(const std::string& line)
+{
+    const bool waiting = line_waiting.load(std::memory_order_relaxed);
+    if (first_word_is(line, "time") || first_word_is(line, "otim")) {
+        handle_xboard2_line(line);
+        return true;
+    }
+    if (first_word_is(line, "ping") && !waiting) {
+        send_line(pong_for(line));
+        return true;
+    }
+    if (is_pondered_reply(line) && !waiting) {
+        take_ponder_hit();
+        return true;
+    }
+    line_waiting.store(true, std::memory_order_relaxed);
+    if (disturbs_pondering(line)) {
+        ponder_phase = Ponder::STOPPED;
+        request_stop();
+    }
+    return false;
+}
+
+}  // namespace
 
 void search_if_due()
 {
@@ -138,6 +285,8 @@ bool xboard2_urgent(const std::string& line, LineTurn turn)
     // search is asked of that one.
     if (turn == LineTurn::LATER)
         return false;
+    if (ponder_phase.load() == Ponder::PONDERING)
+        return urgent_while_pondering(line);
     if (!analysis_running) {
         // Move now; every other line waits for the move.
         if (first_word_is(line, "?")) {

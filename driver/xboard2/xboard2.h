@@ -18,14 +18,19 @@ struct Xboard2State {
     bool analysis_due = false;
     // "post" and "nopost": the report lines on or off.
     bool show_thinking = true;
-    // The limits of an analysis; a fuzz target bounds them, a GUI's
-    // analysis runs until it is stopped.
+    // The limits of the searches with no clock, an analysis and a ponder
+    // search; a fuzz target bounds them, a GUI's run until stopped.
     SearchLimits analysis_limits = analysis_without_end();
+    // "exclude" and "include": the root moves an analysis leaves out, until
+    // the position changes.
+    int excluded_count = 0;
+    Move excluded[MOVE_LIST_SIZE];
 
     static SearchLimits analysis_without_end()
     {
         SearchLimits limits;
         limits.infinite = true;
+        limits.single_move_ends = false;
         return limits;
     }
 };
@@ -59,6 +64,16 @@ void xboard2_input_ended(bool searching);
 // During an analysis: whether the line, which waits for its end, also
 // ends it.
 bool disturbs_analysis(const std::string& line);
+
+// The limits of the analysis of the position on the board: the MultiPV
+// option's lines, and the root moves that are not excluded.
+SearchLimits analysis_limits_now();
+// Every line is heard here before it is carried out: one that changes the
+// game before the opponent plays the reply pondered on makes the move of a
+// finished ponder search worthless.
+void hear_line_after_ponder(const std::string& line);
+// A new session has pondered on nothing.
+void forget_finished_ponder();
 
 // "Error (KIND): LINE", the line as it may be shown back.
 void report_error(const char* kind, const std::string& line);

@@ -24,6 +24,9 @@ constexpr uint64_t MOST_NODES = 20000;
 // A table of this size at most: the handling of Hash is the same for any
 // size, and a gigabyte per input is not.
 constexpr int LARGEST_FUZZED_MB = 4;
+// A count of the move tree this deep at most: deeper ones read no other
+// code, only take longer.
+constexpr int FUZZED_PERFT_DEPTH = 3;
 
 int searches;
 
@@ -80,6 +83,10 @@ bool is_legal_here(const Move& move)
 void search_now()
 {
     UciGo& go = uci_go();
+    if (go.perft_depth > 0) {
+        send_perft(go.perft_depth < FUZZED_PERFT_DEPTH ? go.perft_depth : FUZZED_PERFT_DEPTH);
+        return;
+    }
     bound(go.limits);
     Move best = uci_think(go);
     if (!is_empty_move(best) && !is_legal_here(best))
