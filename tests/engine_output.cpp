@@ -126,3 +126,35 @@ bool all_legal(const char* fen, const std::vector<std::string>& moves)
             return false;
     return true;
 }
+
+std::vector<std::string> read_until(EngineChild& engine, const std::string& prefix, int timeout_ms)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::vector<std::string> lines;
+    std::string line;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !read_line(engine, line, int(left.count())))
+            break;
+        lines.push_back(line);
+        if (starts_with(line, prefix))
+            break;
+    }
+    return lines;
+}
+
+int count_starting(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& line : lines)
+        count += starts_with(line, prefix);
+    return count;
+}
+
+long ms_since(std::chrono::steady_clock::time_point start)
+{
+    return long(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count());
+}

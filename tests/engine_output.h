@@ -2,6 +2,7 @@
 // replies one at a time from a running engine.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -43,3 +44,10 @@ int legal_move_count();
 // Replays typed moves on the library's position from fen; false at the
 // first that is not legal there.
 bool all_legal(const char* fen, const std::vector<std::string>& moves);
+
+// The lines up to the first that starts with prefix (kept as the last), or
+// all that came within timeout_ms.
+std::vector<std::string> read_until(EngineChild& engine, const std::string& prefix, int timeout_ms);
+int count_starting(const std::vector<std::string>& lines, const std::string& prefix);
+
+long ms_since(std::chrono::steady_clock::time_point start);

@@ -98,17 +98,6 @@ TEST(ThreadedSearch, SharedTableNeverBelievesATornEntry)
     clear_hash();
 }
 
-std::vector<std::string> words_of(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
-
-bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 // The words after key up to the end of the line, or none.
 std::vector<std::string> words_after(const std::string& line, const std::string& key)
 {
@@ -123,34 +112,6 @@ long number_after(const std::string& line, const std::string& key)
 {
     std::vector<std::string> after = words_after(line, key);
     return after.empty() ? -1 : std::stol(after[0]);
-}
-
-// Lines until one that starts with prefix (kept as the last), or until
-// nothing has come for timeout_ms.
-std::vector<std::string> read_until(EngineChild& engine, const std::string& prefix, int timeout_ms)
-{
-    std::vector<std::string> lines;
-    for (std::string line; read_line(engine, line, timeout_ms);) {
-        lines.push_back(line);
-        if (starts_with(line, prefix))
-            break;
-    }
-    return lines;
-}
-
-int count_starting(const std::vector<std::string>& lines, const std::string& prefix)
-{
-    int count = 0;
-    for (const std::string& line : lines)
-        count += starts_with(line, prefix);
-    return count;
-}
-
-long ms_since(std::chrono::steady_clock::time_point start)
-{
-    return long(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count());
 }
 
 // A middle game with captures and checks on both sides.

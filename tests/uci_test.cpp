@@ -382,33 +382,6 @@ TEST(Uci, PositionMovesTakeEveryKindOfMove)
     EXPECT_EQ(lines_starting(run.output, "bestmove 0000").size(), 0u);
 }
 
-// The lines up to the first that starts with prefix, or all that came
-// within timeout_ms.
-std::vector<std::string> read_until(EngineChild& engine, const std::string& prefix, int timeout_ms)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    std::vector<std::string> lines;
-    std::string line;
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                          std::chrono::steady_clock::now());
-        if (left.count() <= 0 || !read_line(engine, line, int(left.count())))
-            break;
-        lines.push_back(line);
-        if (starts_with(line, prefix))
-            break;
-    }
-    return lines;
-}
-
-int count_starting(const std::vector<std::string>& lines, const std::string& prefix)
-{
-    int count = 0;
-    for (const std::string& line : lines)
-        count += starts_with(line, prefix);
-    return count;
-}
-
 class UciSession : public testing::Test {
 protected:
     void SetUp() override
@@ -551,13 +524,6 @@ TEST_F(UciSession, AStopAtOnceAnswersASearchedMoveWithAScore)
 // c5 played. Its miss, 1... e5, is sent when the opponent plays that.
 const char* PONDERED_FEN = "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
 const char* MISSED_FEN = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
-
-long ms_since(std::chrono::steady_clock::time_point start)
-{
-    return long(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count());
-}
 
 uint64_t most_nodes(const std::vector<std::string>& lines)
 {

@@ -284,13 +284,6 @@ TEST(Xboard2, MemoryOfTheDefaultSizeChangesNoNodeCount)
     EXPECT_EQ(without_time(plain), without_time(asked));
 }
 
-long elapsed_ms_since(std::chrono::steady_clock::time_point start)
-{
-    return long(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count());
-}
-
 // Reads lines until one starts with prefix; the lines before it are kept.
 bool wait_for(EngineChild& engine, const std::string& prefix, int timeout_ms,
               std::vector<std::string>* seen = nullptr)
@@ -329,7 +322,7 @@ TEST_F(Engine2, FixedTimeIsKept)
     auto start = std::chrono::steady_clock::now();
     send_line(engine, "usermove e2e4");
     ASSERT_TRUE(wait_for(engine, "move ", 5000));
-    EXPECT_LE(elapsed_ms_since(start), 1000 + 150);
+    EXPECT_LE(ms_since(start), 1000 + 150);
 }
 
 // A search of a hundred seconds a move, well under way.
@@ -351,7 +344,7 @@ TEST_F(Engine2, MoveNowEndsALongSearch)
     std::vector<std::string> before;
     ASSERT_TRUE(wait_for(engine, "move ", 5000, &before));
     // A hundred seconds were left; a slow build may take a moment.
-    EXPECT_LE(elapsed_ms_since(start), 3000);
+    EXPECT_LE(ms_since(start), 3000);
     ASSERT_TRUE(wait_for(engine, "pong 4", 2000));
 }
 
@@ -365,7 +358,7 @@ TEST_F(Engine2, EachMoveNowEndsTheSearchItFollows)
     send_line(engine, "new\nforce\nsd 9\ngo\nsd 99\nst 60\ngo\n?\ngo\n?\nping 5");
     std::vector<std::string> seen;
     ASSERT_TRUE(wait_for(engine, "pong 5", 20000, &seen));
-    EXPECT_LE(elapsed_ms_since(start), 10000);
+    EXPECT_LE(ms_since(start), 10000);
     std::vector<std::string> moves;
     bool first_search_deep = false;
     for (const std::string& line : seen) {
@@ -386,7 +379,7 @@ TEST_F(Engine2, QuitEndsALongSearch)
     // The search's move is not played: the GUI is going.
     EXPECT_FALSE(wait_for(engine, "move ", 3000));
     EXPECT_EQ(stop_engine(engine), 0);
-    EXPECT_LE(elapsed_ms_since(start), 3000);
+    EXPECT_LE(ms_since(start), 3000);
     engine.pid = -1;
 }
 
@@ -401,7 +394,7 @@ TEST(Xboard2, EndOfInputEndsAMoveOnTheClock)
 {
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(answers_to(MOVE_ON_THE_CLOCK).empty());
-    EXPECT_LE(elapsed_ms_since(start), LEAVING_MS);
+    EXPECT_LE(ms_since(start), LEAVING_MS);
 }
 
 TEST_F(Engine2, EndOfInputDuringAMoveOnTheClockLeavesAtOnce)
@@ -415,7 +408,7 @@ TEST_F(Engine2, EndOfInputDuringAMoveOnTheClockLeavesAtOnce)
     engine.to_engine = -1;
     EXPECT_FALSE(wait_for(engine, "move ", LEAVING_MS));
     EXPECT_EQ(stop_engine(engine), 0);
-    EXPECT_LE(elapsed_ms_since(start), LEAVING_MS);
+    EXPECT_LE(ms_since(start), LEAVING_MS);
     engine.pid = -1;
 }
 
@@ -647,7 +640,7 @@ TEST_F(Engine2, HardPondersOnTheExpectedReplyAndAHitGoesOnOnTheClock)
     std::vector<std::string> after_hit;
     Pondering next;
     ASSERT_TRUE(answer_and_ponder(engine, pondering.reply, next, &after_hit));
-    EXPECT_LE(elapsed_ms_since(hit), 250 + 500);
+    EXPECT_LE(ms_since(hit), 250 + 500);
     for (const std::string& line : after_hit) {
         ASSERT_TRUE(is_report_line(line)) << line;
         EXPECT_GE(depth_of(line), deepest) << line;
@@ -784,7 +777,7 @@ TEST_F(Engine2, QuitDuringAPonderSearchLeavesAtOnce)
     auto start = std::chrono::steady_clock::now();
     send_line(engine, "quit");
     EXPECT_EQ(stop_engine(engine), 0);
-    EXPECT_LE(elapsed_ms_since(start), 1000);
+    EXPECT_LE(ms_since(start), 1000);
     engine.pid = -1;
 }
 
@@ -865,7 +858,7 @@ TEST(Protocol1Limits, FixedTimeIsKept)
     EngineRun run = run_engine_with("new\nst 1\ne2e4\n");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_NE(run.output.find("\nmove "), std::string::npos);
-    EXPECT_LE(elapsed_ms_since(start), 1000 + 300);
+    EXPECT_LE(ms_since(start), 1000 + 300);
     // A second's worth of search goes deeper than no clock at all would.
     EXPECT_GT(deepest_report(run.output), 4);
 }
