@@ -354,7 +354,7 @@ int bishop_mobility(int sq) { return MOBILITY_PER_SQUARE * free_diagonal_squares
 namespace {
 
 // The whole evaluation; listed tells whether it may be remembered.
-int32_t evaluate_in_full(bool& listed)
+[[gnu::noinline]] int32_t evaluate_in_full(bool& listed)
 {
     const PawnEntry& pawns = pawn_entry();
     listed = every_pawn_listed(pawns);

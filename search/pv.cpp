@@ -8,6 +8,7 @@ thread_local int iteration_depth;
 thread_local uint64_t node_count;
 thread_local int cut_count;
 thread_local int selective_depth;
+thread_local int ply_needing_look;
 
 // The row below is not cleared between nodes: when its line ended early the
 // copy carries whatever earlier nodes left there. The report line prints no

@@ -108,8 +108,7 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
 {
     if (polled_out_of_time())
         return ABORT_SCORE;
-    note_ply_reached();
-    if (ply > MAX_PLY - 1)
+    if (note_ply_reached())
         return int16_t(evaluate());
     if (in_check)
         return quiesce_moves(alpha, beta, true, 0);

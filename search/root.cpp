@@ -368,7 +368,7 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     for (int depth = 1;; depth++) {
         iteration_depth = depth;
         pv_length = 1;
-        selective_depth = 0;
+        reset_selective_depth();
         int16_t score = search_iteration(depth);
         if (is_abort(score)) {
             if (depth == 1)

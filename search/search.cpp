@@ -143,10 +143,10 @@ static int16_t search_moves(int depth, int16_t alpha, int16_t beta, bool in_chec
 {
     if (polled_out_of_time())
         return ABORT_SCORE;
-    note_ply_reached();
+    const bool last_ply = note_ply_reached();
     if (repeats_earlier_position())
         return 0;
-    if (ply > MAX_PLY - 1)
+    if (last_ply)
         return int16_t(evaluate());
     if (live_state.reversible_plies > 99)
         return 0;

@@ -18,13 +18,29 @@ extern thread_local uint64_t node_count;
 extern thread_local int cut_count;
 // The deepest ply a node of the iteration under way has been entered at.
 extern thread_local int selective_depth;
+// A node entered below this ply is neither deeper than selective_depth nor
+// at the last ply the stacks hold, so one test settles both for almost
+// every node. It never stands above that bound: 0 only costs a look.
+extern thread_local int ply_needing_look;
 
 void update_pv(Move move);
 
-inline void note_ply_reached()
+inline void reset_selective_depth()
 {
+    selective_depth = 0;
+    ply_needing_look = 0;
+}
+
+// Notes the ply of the node entered; true when it is the last the stacks
+// hold, where the node is only evaluated.
+inline bool note_ply_reached()
+{
+    if (ply < ply_needing_look)
+        return false;
     if (ply > selective_depth)
         selective_depth = ply;
+    ply_needing_look = selective_depth < MAX_PLY - 1 ? selective_depth + 1 : MAX_PLY;
+    return ply > MAX_PLY - 1;
 }
 
 // --- the searches ---------------------------------------------------------------
