@@ -20,9 +20,13 @@ CMAKE_USABLE := $(shell $(CMAKE) --version 2>/dev/null | \
 	awk 'NR == 1 { split($$3, v, "."); print (v[1] > 3 || (v[1] == 3 && v[2] >= 20)) ? "yes" : "no" }')
 
 PLAIN_DIR := build/make-$(notdir $(CXX))
-SOURCES := $(sort $(wildcard position/*.cpp movegen/*.cpp eval/*.cpp search/*.cpp) $(shell find driver -name '*.cpp'))
+CORE_SOURCES := $(sort $(wildcard position/*.cpp movegen/*.cpp eval/*.cpp search/*.cpp))
+SOURCES := $(CORE_SOURCES) $(shell find driver -name '*.cpp')
+HEADERS := $(shell find position movegen eval search driver -name '*.h')
+# The core's second copy, the helper threads' (position/core_copy.h).
+HELPER_OBJECTS := $(patsubst %.cpp,$(PLAIN_DIR)/helper-copy/%.o,$(CORE_SOURCES))
 PLAIN_FLAGS := -std=c++17 -O3 -flto -fno-pie -no-pie -pthread -I.
-# As in the CMake build: the search threads' globals are thread-local and
+# As in the CMake build: the helper threads' globals are thread-local and
 # none is initialised at run time, so GCC need not guard each use; and the
 # inliner is given the room that their longer addressing takes.
 ifeq ($(shell $(CXX) -fno-extern-tls-init -x c++ -E /dev/null >/dev/null 2>&1 && echo yes),yes)
@@ -46,9 +50,12 @@ $(BUILT):
 	$(CMAKE) --build $(BUILD_DIR) --target ostrel -j $(JOBS)
 else
 BUILT := $(PLAIN_DIR)/ostrel
-$(BUILT): $(SOURCES) $(shell find position movegen eval search driver -name '*.h')
+$(PLAIN_DIR)/helper-copy/%.o: %.cpp $(HEADERS)
+	mkdir -p $(dir $@)
+	$(CXX) $(PLAIN_FLAGS) -DOSTREL_HELPER_COPY -c $< -o $@
+$(BUILT): $(SOURCES) $(HELPER_OBJECTS) $(HEADERS)
 	mkdir -p $(PLAIN_DIR)
-	$(CXX) $(PLAIN_FLAGS) $(SOURCES) -o $@
+	$(CXX) $(PLAIN_FLAGS) $(SOURCES) $(HELPER_OBJECTS) -o $@
 endif
 
 all: $(BUILT)

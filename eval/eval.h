@@ -2,8 +2,11 @@
 // pair, pawn structure and the king, from the side to move's view.
 #pragma once
 
+#include "position/core_copy.h"
 #include "position/position.h"
 #include "position/square_tables.h"
+
+OSTREL_COPY_BEGIN
 
 // The piece-square tables pawn_table, knight_table, rook_table, king_table
 // (by colour then square; the Black half mirrors the White half top to
@@ -21,3 +24,5 @@ void* new_eval_caches();
 void delete_eval_caches(void* caches);
 void use_eval_caches(void* caches);
 int evaluate();
+
+OSTREL_COPY_END

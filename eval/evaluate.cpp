@@ -6,7 +6,10 @@
 
 #include "eval/eval.h"
 
+#include "position/core_copy.h"
 #include <cstdlib>
+
+OSTREL_COPY_BEGIN
 
 namespace {
 
@@ -231,7 +234,7 @@ constexpr int PAWN_ENTRY_BITS = 14;
 // entries of its own (use_eval_caches), so that a thread's stack keeps room
 // beside them.
 PawnEntry first_pawn_entries[1u << PAWN_ENTRY_BITS];
-thread_local PawnEntry* pawn_entries = first_pawn_entries;
+OSTREL_PER_THREAD PawnEntry* pawn_entries = first_pawn_entries;
 
 inline uint32_t pawn_entry_index(uint64_t white, uint64_t black)
 {
@@ -327,7 +330,7 @@ constexpr uint32_t REMEMBERED_SCORES = 1u << REMEMBERED_SCORE_BITS;
 static_assert(REMEMBERED_SCORE_BITS >= SCORE_BITS, "the slot and the word cover the whole key");
 
 uint64_t first_remembered_scores[REMEMBERED_SCORES];
-thread_local uint64_t* remembered_scores = first_remembered_scores;
+OSTREL_PER_THREAD uint64_t* remembered_scores = first_remembered_scores;
 
 constexpr bool fits_score_part(int32_t score) { return score >= INT16_MIN && score <= INT16_MAX; }
 
@@ -388,3 +391,5 @@ int evaluate()
         slot = (live_state.hash_key & ~SCORE_PART) | (uint64_t(score) & SCORE_PART);
     return score;
 }
+
+OSTREL_COPY_END

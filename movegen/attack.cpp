@@ -1,5 +1,8 @@
 // The attack test and the legality test of a move just made.
 #include "movegen/movegen.h"
+#include "position/core_copy.h"
+
+OSTREL_COPY_BEGIN
 
 namespace {
 
@@ -296,3 +299,5 @@ bool king_safe_after_move(Move move, int side, bool in_check)
         return !is_attacked(side ^ 1, live_state.king_square[side]);
     return shielded_after_move(move, side);
 }
+
+OSTREL_COPY_END

@@ -5,6 +5,9 @@
 #include <utility>
 
 #include "movegen/movegen.h"
+#include "position/core_copy.h"
+
+OSTREL_COPY_BEGIN
 
 namespace {
 
@@ -343,3 +346,5 @@ int gen_captures(Move* list)
 {
     return side_to_move == WHITE ? gen_captures_of<WHITE>(list) : gen_captures_of<BLACK>(list);
 }
+
+OSTREL_COPY_END

@@ -2,6 +2,9 @@
 // announced by the engine: whatever the text or the record says, the move
 // played is always one the generator made and make_move accepted.
 #include "movegen/movegen.h"
+#include "position/core_copy.h"
+
+OSTREL_COPY_BEGIN
 
 bool play_listed_move(int from, int to, uint16_t promotion, Move* played)
 {
@@ -21,3 +24,5 @@ bool play_listed_move(int from, int to, uint16_t promotion, Move* played)
     }
     return false;
 }
+
+OSTREL_COPY_END

@@ -1,6 +1,9 @@
 // Playing and taking back moves. Everything a move cannot recompute lives in
 // one record, saved before the move and copied back whole by the unmake.
 #include "movegen/movegen.h"
+#include "position/core_copy.h"
+
+OSTREL_COPY_BEGIN
 
 namespace {
 
@@ -361,3 +364,5 @@ void rewrite_promoted_queen(int to, int kind)
     live_state.hash_key ^= zobrist_piece[mover][kind][to] ^ zobrist_piece[mover][QUEEN][to];
     game_keys[game_key_count] = live_state.hash_key;
 }
+
+OSTREL_COPY_END

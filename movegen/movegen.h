@@ -4,7 +4,10 @@
 
 #include <utility>
 
+#include "position/core_copy.h"
 #include "position/position.h"
+
+OSTREL_COPY_BEGIN
 
 struct Move {
     uint8_t from;
@@ -196,3 +199,5 @@ bool ep_square_fits();
 // king and rook stand at home and an en-passant square with the pushed pawn
 // behind it: what play guarantees and a FEN text may not.
 bool position_is_playable();
+
+OSTREL_COPY_END

@@ -1,6 +1,9 @@
 // Every ply generates into a list of its own; a full list may have dropped
 // moves, so a count stops at the first one.
 #include "movegen/perft.h"
+#include "position/core_copy.h"
+
+OSTREL_COPY_BEGIN
 
 namespace {
 
@@ -88,3 +91,5 @@ void perft_divide(int depth, PerftDivision& division, const std::atomic<bool>* s
     division.stopped = stopped;
     restore_position(before_count);
 }
+
+OSTREL_COPY_END

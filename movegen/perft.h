@@ -10,6 +10,9 @@
 #include <cstdint>
 
 #include "movegen/movegen.h"
+#include "position/core_copy.h"
+
+OSTREL_COPY_BEGIN
 
 // Every ply of a count takes one entry of the state stack.
 constexpr int DEEPEST_PERFT = MAX_PLY - 1;
@@ -35,3 +38,5 @@ struct PerftDivision {
     bool stopped;
 };
 void perft_divide(int depth, PerftDivision& division, const std::atomic<bool>* stop = nullptr);
+
+OSTREL_COPY_END

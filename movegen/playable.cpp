@@ -2,6 +2,9 @@
 // anything is played on them: the generator and make_move trust what play
 // guarantees.
 #include "movegen/movegen.h"
+#include "position/core_copy.h"
+
+OSTREL_COPY_BEGIN
 
 namespace {
 
@@ -66,3 +69,5 @@ bool position_is_playable()
     return count_kings(WHITE) == 1 && count_kings(BLACK) == 1 && !side_in_check(side_to_move ^ 1) &&
            castling_rights_fit() && ep_square_fits();
 }
+
+OSTREL_COPY_END

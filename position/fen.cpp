@@ -1,7 +1,10 @@
 // A tolerant FEN reader: a malformed field is reported in one line and the
 // reader carries on with whatever it could read, never writing outside a
 // table.
+#include "position/core_copy.h"
 #include "position/position.h"
+
+OSTREL_COPY_BEGIN
 
 namespace {
 
@@ -167,3 +170,5 @@ int set_fen(const char* text, FenComplaintSink sink)
     rebuild_from_board();
     return complaint_count;
 }
+
+OSTREL_COPY_END

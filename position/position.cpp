@@ -2,19 +2,22 @@
 // and the copy of the whole position aside.
 #include "position/position.h"
 
+#include "position/core_copy.h"
 #include <cstring>
 
-BoardCell EMPTY_CELL;
-thread_local BoardCell board[120];
-thread_local uint8_t piece_list[2][PIECE_LIST_SIZE];
-thread_local int side_to_move;
-thread_local int ply;
+OSTREL_COPY_BEGIN
+
+BoardCell EMPTY_CELL = {NONE, EMPTY, 0, 88};
+OSTREL_PER_THREAD BoardCell board[120];
+OSTREL_PER_THREAD uint8_t piece_list[2][PIECE_LIST_SIZE];
+OSTREL_PER_THREAD int side_to_move;
+OSTREL_PER_THREAD int ply;
 // A record a cache line, each copy of one whole.
-alignas(64) thread_local StateSnapshot live_state;
-alignas(64) thread_local StateSnapshot state_stack[MAX_PLY];
-thread_local uint64_t game_keys[GAME_KEYS_SIZE];
-thread_local int game_key_count;
-thread_local int engine_side;
+alignas(64) OSTREL_PER_THREAD StateSnapshot live_state;
+alignas(64) OSTREL_PER_THREAD StateSnapshot state_stack[MAX_PLY];
+OSTREL_PER_THREAD uint64_t game_keys[GAME_KEYS_SIZE];
+OSTREL_PER_THREAD int game_key_count;
+OSTREL_PER_THREAD int engine_side;
 
 uint64_t compute_hash_key()
 {
@@ -101,3 +104,5 @@ void restore_position(const SavedPosition& saved)
     game_key_count = saved.game_key_count;
     engine_side = saved.engine_side;
 }
+
+OSTREL_COPY_END

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "position/core_copy.h"
 #include "position/square_tables.h"
+
+OSTREL_COPY_BEGIN
 
 using Square = uint8_t;
 
@@ -98,19 +101,19 @@ static_assert(sizeof(StateSnapshot) == 64, "one 64-byte record per ply, without 
 
 extern BoardCell EMPTY_CELL;
 // Each search thread works on a position of its own.
-extern thread_local BoardCell board[120];
-extern thread_local uint8_t piece_list[2][PIECE_LIST_SIZE];
-extern thread_local int side_to_move;
-extern thread_local int ply;
-extern thread_local StateSnapshot live_state;
-extern thread_local StateSnapshot state_stack[MAX_PLY];
-extern thread_local uint64_t game_keys[GAME_KEYS_SIZE];
-extern thread_local int game_key_count;
+extern OSTREL_PER_THREAD BoardCell board[120];
+extern OSTREL_PER_THREAD uint8_t piece_list[2][PIECE_LIST_SIZE];
+extern OSTREL_PER_THREAD int side_to_move;
+extern OSTREL_PER_THREAD int ply;
+extern OSTREL_PER_THREAD StateSnapshot live_state;
+extern OSTREL_PER_THREAD StateSnapshot state_stack[MAX_PLY];
+extern OSTREL_PER_THREAD uint64_t game_keys[GAME_KEYS_SIZE];
+extern OSTREL_PER_THREAD int game_key_count;
 
 // The side the engine plays: 0 white, 1 black, or NO_SIDE. A freshly set-up
 // position has no engine side until the driver gives it one.
 constexpr int NO_SIDE = 3;
-extern thread_local int engine_side;
+extern OSTREL_PER_THREAD int engine_side;
 
 // A colour's pieces, from the two sets above.
 inline uint64_t occupied_by(int color)
@@ -217,11 +220,14 @@ constexpr int fen_square_of(int i) { return (7 - i / 8) * 16 + i % 8; }
 
 // --- start-up tables and keys --------------------------------------------
 
+// Drawn once for every thread.
+OSTREL_COPY_END
 extern uint64_t zobrist_piece[2][7][120];
 extern uint64_t zobrist_ep[120];
 extern uint64_t zobrist_castle[16];
 extern uint64_t zobrist_side;
 extern int8_t ray_dir[120][120];
+OSTREL_COPY_BEGIN
 
 // The eight line steps; also the king's steps.
 inline constexpr int queen_dirs[9] = {-1, 1, 16, -16, 15, 17, -15, -17, 0};
@@ -274,8 +280,10 @@ inline int first_piece_on_line(int sq, int step)
     return square_of_bit(step > 0 ? __builtin_ctzll(pieces) : 63 - __builtin_clzll(pieces));
 }
 
+OSTREL_COPY_END
 uint64_t random64();
 void init_tables();
+OSTREL_COPY_BEGIN
 
 // What the FEN reader found wrong with a text, one call per fault in the
 // order met; it carries on with what it could read either way.
@@ -324,3 +332,5 @@ void restore_position(const SavedPosition& saved);
 // newest keys move to the front. The repetition scan never looks back more
 // than reversible_plies (< 256) entries, so nothing it can see is lost.
 void compact_game_keys();
+
+OSTREL_COPY_END

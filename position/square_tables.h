@@ -5,7 +5,10 @@
 // sum of these tables as the pieces move, reads them too.
 #pragma once
 
+#include "position/core_copy.h"
 #include <cstdint>
+
+OSTREL_COPY_BEGIN
 
 // [row, rank 8 first][file a..h]
 using BoardDrawing = int32_t[8][8];
@@ -117,3 +120,5 @@ inline constexpr const int32_t (&rook_table)[2][120] = ROOK_SQUARE_TABLE.by_squa
 inline constexpr const int32_t (&king_table)[2][120] = KING_SQUARE_TABLE.by_square;
 // By square, for either colour.
 inline constexpr const int32_t (&king_end_table)[120] = KING_END_SQUARE_TABLE.by_square;
+
+OSTREL_COPY_END

@@ -5,6 +5,9 @@
 
 #include "position/position.h"
 
+// One set for every search thread: only the first thread's copy draws them.
+#ifndef OSTREL_HELPER_COPY
+
 uint64_t zobrist_piece[2][7][120];
 uint64_t zobrist_ep[120];
 uint64_t zobrist_castle[16];
@@ -49,7 +52,8 @@ static void init_zobrist()
 
 void init_tables()
 {
-    EMPTY_CELL = BoardCell{NONE, EMPTY, 0, 88};
     init_ray_dir();
     init_zobrist();
 }
+
+#endif

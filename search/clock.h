@@ -3,8 +3,11 @@
 // early or let it run on.
 #pragma once
 
+#include "position/core_copy.h"
 #include <chrono>
 #include <cstdint>
+
+OSTREL_COPY_BEGIN
 
 namespace wall_clock {
 inline bool frozen;
@@ -45,3 +48,5 @@ inline void step_clock(int ms)
 }
 
 inline void unfreeze_clock() { wall_clock::frozen = wall_clock::steps = false; }
+
+OSTREL_COPY_END

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "position/core_copy.h"
 #include "search/search.h"
 
-thread_local Move killer1[MAX_PLY];
-thread_local Move killer2[MAX_PLY];
-thread_local int16_t history[120][120];
+OSTREL_COPY_BEGIN
+
+OSTREL_PER_THREAD Move killer1[MAX_PLY];
+OSTREL_PER_THREAD Move killer2[MAX_PLY];
+OSTREL_PER_THREAD int16_t history[120][120];
 
 constexpr int16_t HASH_MOVE_ORDER = 12000;
 constexpr int16_t QUEEN_PROMOTION_ORDER = 1200;
@@ -178,12 +181,12 @@ constexpr int MOST_SAVES = MAX_PLY * PAIRS_A_WATCH_CAN_SAVE;
 // own (use_history_saves): few of them are ever used, and untouched memory
 // from the system costs nothing.
 HistorySave first_history_saves[MOST_SAVES];
-thread_local HistorySave* history_saves = first_history_saves;
-thread_local int history_save_count;
+OSTREL_PER_THREAD HistorySave* history_saves = first_history_saves;
+OSTREL_PER_THREAD int history_save_count;
 // 1 + the place of the pair's latest save, 0 for none.
-thread_local int32_t saved_at[SQUARE_PAIRS];
-thread_local int watch_starts[MAX_PLY];
-thread_local int open_watches;
+OSTREL_PER_THREAD int32_t saved_at[SQUARE_PAIRS];
+OSTREL_PER_THREAD int watch_starts[MAX_PLY];
+OSTREL_PER_THREAD int open_watches;
 
 void save_before_change(int pair, int32_t count)
 {
@@ -273,3 +276,5 @@ void record_cutoff(Move move, int depth)
     if (count < HISTORY_CEILING)
         count = int16_t(count + depth + 1);
 }
+
+OSTREL_COPY_END

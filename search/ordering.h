@@ -6,12 +6,15 @@
 #include <cstring>
 
 #include "movegen/movegen.h"
+#include "position/core_copy.h"
 
-extern thread_local Move killer1[MAX_PLY];
-extern thread_local Move killer2[MAX_PLY];
+OSTREL_COPY_BEGIN
+
+extern OSTREL_PER_THREAD Move killer1[MAX_PLY];
+extern OSTREL_PER_THREAD Move killer2[MAX_PLY];
 // Counts of cutoffs by square pair, in 16 bits: the ordering reads no more
 // than HISTORY_CAP of them, and the table fits the first-level cache.
-extern thread_local int16_t history[120][120];
+extern OSTREL_PER_THREAD int16_t history[120][120];
 
 inline constexpr int32_t victim_value[7] = {0, 1000, 2000, 6000, 3000, 4000, 5000};
 inline constexpr int32_t attacker_rank[7] = {0, 1, 2, 6, 3, 4, 5};
@@ -130,3 +133,5 @@ inline void pick_next(int start, Move* moves, int32_t* keys, int count)
 {
     pick_known(start, moves, keys, largest_key(keys, start, count));
 }
+
+OSTREL_COPY_END

@@ -1,14 +1,17 @@
 // The triangular table in which the principal variation is assembled, and
 // the counters of the current search.
+#include "position/core_copy.h"
 #include "search/search.h"
 
-thread_local Move pv_table[MAX_PLY][MAX_PLY];
-thread_local int pv_length;
-thread_local int iteration_depth;
-thread_local uint64_t node_count;
-thread_local int cut_count;
-thread_local int selective_depth;
-thread_local int ply_needing_look;
+OSTREL_COPY_BEGIN
+
+OSTREL_PER_THREAD Move pv_table[MAX_PLY][MAX_PLY];
+OSTREL_PER_THREAD int pv_length;
+OSTREL_PER_THREAD int iteration_depth;
+OSTREL_PER_THREAD uint64_t node_count;
+OSTREL_PER_THREAD int cut_count;
+OSTREL_PER_THREAD int selective_depth;
+OSTREL_PER_THREAD int ply_needing_look;
 
 // The row below is not cleared between nodes: when its line ended early the
 // copy carries whatever earlier nodes left there. The report line prints no
@@ -21,3 +24,5 @@ void update_pv(Move move)
     for (int j = ply + 1; j < pv_length; j++)
         pv_table[ply][j] = pv_table[ply + 1][j];
 }
+
+OSTREL_COPY_END

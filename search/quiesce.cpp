@@ -1,7 +1,10 @@
 // The quiescence search: captures only (every move when in check) until the
 // position is quiet enough for the static evaluation to mean something.
 #include "eval/eval.h"
+#include "position/core_copy.h"
 #include "search/search.h"
+
+OSTREL_COPY_BEGIN
 
 // Far outside the window the material balance says enough; with a minor
 // piece or less on one side the positional terms can decide the game, so
@@ -122,3 +125,5 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check)
         return alpha;
     return quiesce_moves(alpha, beta, false, stand_pat);
 }
+
+OSTREL_COPY_END

@@ -2,26 +2,32 @@
 // that end them and the listener that hears of each better line.
 #include <mutex>
 
+#include "position/core_copy.h"
 #include "search/clock.h"
 #include "search/search.h"
 #include "search/threads.h"
 
+#ifndef OSTREL_HELPER_COPY
 std::atomic<bool> stop_requested;
-thread_local double move_time_ms;
-thread_local int search_start_ms;
+#endif
 
-thread_local SearchLimits active_limits;
+OSTREL_COPY_BEGIN
+
+OSTREL_PER_THREAD double move_time_ms;
+OSTREL_PER_THREAD int search_start_ms;
+
+OSTREL_PER_THREAD SearchLimits active_limits;
 
 namespace {
 
-thread_local SearchListener active_listener;
+OSTREL_PER_THREAD SearchListener active_listener;
 // Where the root's move loop stands, for the listener's progress reports.
-thread_local int root_moves_left;
-thread_local int root_move_count;
+OSTREL_PER_THREAD int root_moves_left;
+OSTREL_PER_THREAD int root_move_count;
 // The elapsed time of the latest poll: a root move's start is told with
 // the reading taken just before it, so that no report reads the clock on
 // its own.
-thread_local int latest_poll_ms;
+OSTREL_PER_THREAD int latest_poll_ms;
 
 // A line of the iteration under way, as one pass of the root found it.
 struct FoundLine {
@@ -34,14 +40,14 @@ struct FoundLine {
 // they ran; each pass leaves out the first moves of the lines before it.
 // Only the first thread runs passes: a helper's count stays 0.
 FoundLine found_lines[MOST_LINES];
-thread_local int found_count;
+OSTREL_PER_THREAD int found_count;
 
 // What the latest pass of the root found: the moves it searched, the first
 // of them with its score, and whether a move raised alpha.
-thread_local int root_searched;
-thread_local Move first_searched;
-thread_local int16_t first_searched_score;
-thread_local bool root_improved;
+OSTREL_PER_THREAD int root_searched;
+OSTREL_PER_THREAD Move first_searched;
+OSTREL_PER_THREAD int16_t first_searched_score;
+OSTREL_PER_THREAD bool root_improved;
 
 // Limits handed over from another thread, and whether some wait to be
 // taken: the poll looks at the flag alone.
@@ -394,3 +400,5 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
         listener.finished(cut_count);
     return ThinkResult{best, node_count, cut_count};
 }
+
+OSTREL_COPY_END

@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "position/core_copy.h"
 #include "search/search.h"
+
+OSTREL_COPY_BEGIN
 
 // Futility margins by remaining depth: 1, 2, 3, and 4 or more.
 constexpr int16_t FUTILITY_MARGINS[5] = {0, 300, 500, 900, 1500};
@@ -328,3 +331,5 @@ int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow
 {
     return enter_node(depth, alpha, beta, in_check, allow_null, last_to);
 }
+
+OSTREL_COPY_END

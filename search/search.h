@@ -5,23 +5,26 @@
 #include <cstdint>
 
 #include "movegen/movegen.h"
+#include "position/core_copy.h"
 #include "search/ordering.h"
 #include "search/think.h"
 #include "search/tt.h"
 
+OSTREL_COPY_BEGIN
+
 // --- principal variation and counters -------------------------------------------
 
-extern thread_local Move pv_table[MAX_PLY][MAX_PLY];
-extern thread_local int pv_length;
-extern thread_local int iteration_depth;
-extern thread_local uint64_t node_count;
-extern thread_local int cut_count;
+extern OSTREL_PER_THREAD Move pv_table[MAX_PLY][MAX_PLY];
+extern OSTREL_PER_THREAD int pv_length;
+extern OSTREL_PER_THREAD int iteration_depth;
+extern OSTREL_PER_THREAD uint64_t node_count;
+extern OSTREL_PER_THREAD int cut_count;
 // The deepest ply a node of the iteration under way has been entered at.
-extern thread_local int selective_depth;
+extern OSTREL_PER_THREAD int selective_depth;
 // A node entered below this ply is neither deeper than selective_depth nor
 // at the last ply the stacks hold, so one test settles both for almost
 // every node. It never stands above that bound: 0 only costs a look.
-extern thread_local int ply_needing_look;
+extern OSTREL_PER_THREAD int ply_needing_look;
 
 void update_pv(Move move);
 
@@ -74,11 +77,13 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta);
 
 // The running search's budget and the clock reading it began at, and the
 // rest of its limits.
-extern thread_local double move_time_ms;
-extern thread_local int search_start_ms;
-extern thread_local SearchLimits active_limits;
+extern OSTREL_PER_THREAD double move_time_ms;
+extern OSTREL_PER_THREAD int search_start_ms;
+extern OSTREL_PER_THREAD SearchLimits active_limits;
 
 // The answer when the clock stops the first iteration: the root move that
 // iteration entered in pv_table, else the first legal move, else the empty
 // move a1a1 when there is no legal move.
 Move cut_first_iteration_move();
+
+OSTREL_COPY_END

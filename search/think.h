@@ -8,6 +8,9 @@
 #include <limits>
 
 #include "movegen/movegen.h"
+#include "position/core_copy.h"
+
+OSTREL_COPY_BEGIN
 
 // No limit on the time or on the nodes.
 constexpr double NO_BUDGET = std::numeric_limits<double>::infinity();
@@ -57,14 +60,19 @@ inline SearchLimits depth_limits(int depth)
     return limits;
 }
 
+OSTREL_COPY_END
+
 // Set from outside the search (another thread may set it); the search reads
 // it where it reads the clock and unwinds as when the time is up. think
 // never clears it: the front-end does before it starts a search, so that a
-// stop sent before the search began is not lost.
+// stop sent before the search began is not lost. One flag for every search
+// thread, whichever copy of the core it runs.
 extern std::atomic<bool> stop_requested;
 
 inline void request_stop() { stop_requested.store(true, std::memory_order_relaxed); }
 inline void clear_stop() { stop_requested.store(false, std::memory_order_relaxed); }
+
+OSTREL_COPY_BEGIN
 
 // Pondering: a search started on the opponent's time, as analysis with no
 // budget, becomes the engine's own when the opponent plays the move it was
@@ -164,3 +172,5 @@ int hash_fill_permille();
 // Milliseconds since the current or last search began, read from the clock
 // now; a listener that wants the time reads it here.
 int search_elapsed_ms();
+
+OSTREL_COPY_END

@@ -7,6 +7,7 @@
 #include "search/threads.h"
 
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -14,7 +15,14 @@
 #include <vector>
 
 #include "eval/eval.h"
+#include "position/core_copy.h"
 #include "search/search.h"
+
+#ifndef OSTREL_HELPER_COPY
+
+std::atomic<bool> helpers_stop;
+
+OSTREL_COPY_BEGIN
 
 namespace {
 
@@ -24,8 +32,6 @@ int thread_count = 1;
 // helper copies it before it searches, and nothing writes it meanwhile.
 SavedPosition root_position;
 
-std::atomic<bool> helpers_stop;
-
 // Helpers wait until the last one has been started: a helper that searched
 // at once would take the cores from the thread that starts the others, and
 // at a hundred helpers and more starting them would take longer than many
@@ -33,12 +39,6 @@ std::atomic<bool> helpers_stop;
 std::mutex start_mutex;
 std::condition_variable start_signal;
 bool helpers_released;
-
-// What a helper tells the first thread: the nodes it has counted. Each on a
-// cache line of its own, so that one helper's count does not slow another.
-struct alignas(64) PublishedNodes {
-    std::atomic<uint64_t> nodes;
-};
 
 std::unique_ptr<PublishedNodes[]> published;
 std::vector<std::thread> helpers;
@@ -89,25 +89,6 @@ void drop_helper_memory(int kept)
     }
 }
 
-thread_local PublishedNodes* own_published = nullptr;
-
-// Odd helpers search one ply deeper than the iteration they are on: they
-// reach into the next iteration's tree while the others fill this one's.
-int helper_depth(int helper, int iteration) { return iteration + (helper & 1); }
-
-void deepen_as_helper(int helper)
-{
-    for (int iteration = 1; iteration <= DEEPEST_ITERATION; iteration++) {
-        const int depth = helper_depth(helper, iteration);
-        if (depth > DEEPEST_ITERATION)
-            break;
-        iteration_depth = depth;
-        pv_length = 1;
-        if (is_abort(search_root(depth, int16_t(-ROOT_WINDOW), ROOT_WINDOW)))
-            break;
-    }
-}
-
 void wait_for_release()
 {
     std::unique_lock<std::mutex> lock(start_mutex);
@@ -125,13 +106,9 @@ void release_helpers()
 
 void run_helper(int helper)
 {
-    restore_position(root_position);
-    own_published = &published[helper - 1];
-    use_eval_caches(helper_memory.sets[size_t(helper - 1)].eval_caches);
-    use_history_saves(helper_memory.sets[size_t(helper - 1)].history_saves);
-    wait_for_release();
-    deepen_as_helper(helper);
-    own_published->nodes.store(node_count, std::memory_order_relaxed);
+    const HelperMemory& memory = helper_memory.sets[size_t(helper - 1)];
+    run_helper_copy(HelperStart{helper, &root_position, sizeof root_position, &published[helper - 1],
+                                memory.eval_caches, memory.history_saves, wait_for_release});
 }
 
 }  // namespace
@@ -185,10 +162,65 @@ uint64_t helper_nodes()
     return nodes;
 }
 
-bool is_helper_thread() { return own_published != nullptr; }
+// The first thread is never a helper.
+bool helper_must_stop() { return false; }
+
+OSTREL_COPY_END
+
+#else
+
+OSTREL_COPY_BEGIN
+
+namespace {
+
+OSTREL_PER_THREAD PublishedNodes* own_published = nullptr;
+
+// Odd helpers search one ply deeper than the iteration they are on: they
+// reach into the next iteration's tree while the others fill this one's.
+int helper_depth(int helper, int iteration) { return iteration + (helper & 1); }
+
+void deepen_as_helper(int helper)
+{
+    for (int iteration = 1; iteration <= DEEPEST_ITERATION; iteration++) {
+        const int depth = helper_depth(helper, iteration);
+        if (depth > DEEPEST_ITERATION)
+            break;
+        iteration_depth = depth;
+        pv_length = 1;
+        if (is_abort(search_root(depth, int16_t(-ROOT_WINDOW), ROOT_WINDOW)))
+            break;
+    }
+}
+
+}  // namespace
+
+// A helper starts no helpers of its own.
+void start_helpers() {}
+uint64_t stop_helpers() { return 0; }
+uint64_t helper_nodes() { return 0; }
 
 bool helper_must_stop()
 {
     own_published->nodes.store(node_count, std::memory_order_relaxed);
     return helpers_stop.load(std::memory_order_relaxed) || stop_requested.load(std::memory_order_relaxed);
 }
+
+OSTREL_COPY_END
+
+void run_helper_copy(const HelperStart& start)
+{
+    // Copied whole into this copy's record before it is restored.
+    SavedPosition root;
+    if (start.root_size != sizeof root)
+        return;
+    std::memcpy(static_cast<void*>(&root), start.root, sizeof root);
+    restore_position(root);
+    own_published = start.published;
+    use_eval_caches(start.eval_caches);
+    use_history_saves(start.history_saves);
+    start.wait_for_release();
+    deepen_as_helper(start.helper);
+    own_published->nodes.store(node_count, std::memory_order_relaxed);
+}
+
+#endif

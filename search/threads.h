@@ -1,13 +1,45 @@
 // The helpers of a parallel search: threads that search the same root as
 // the first one, each on a position and search state of its own, and help
 // it through the table they share. Only the first thread decides, reads
-// the clock and reports.
+// the clock and reports. The helpers run the helpers' copy of the core.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
+#include "position/core_copy.h"
+
+// What a helper tells the first thread: the nodes it has counted. Each on a
+// cache line of its own, so that one helper's count does not slow another.
+struct alignas(64) PublishedNodes {
+    std::atomic<uint64_t> nodes;
+};
+
+// Tells every helper to stop.
+extern std::atomic<bool> helpers_stop;
+
+// What the first thread hands a helper: the root as it saved it (a record
+// of the same layout in both copies), where the helper publishes its count,
+// its caches, and the wait until every helper has been started.
+struct HelperStart {
+    int helper;
+    const void* root;
+    size_t root_size;
+    PublishedNodes* published;
+    void* eval_caches;
+    void* history_saves;
+    void (*wait_for_release)();
+};
+
+// A helper's whole run, in the helpers' copy.
+void run_helper_copy(const HelperStart& start);
+
+OSTREL_COPY_BEGIN
+
 // Starts the helpers the thread count asks for on the position of the
-// calling thread, which must be the root; none at one thread.
+// calling thread, which must be the root; none at one thread, and none
+// from a helper.
 void start_helpers();
 // Stops the helpers, waits until every one has ended, and returns the
 // nodes they searched.
@@ -16,8 +48,11 @@ uint64_t stop_helpers();
 // polls.
 uint64_t helper_nodes();
 
-// Whether the calling thread is a helper.
-bool is_helper_thread();
+// Whether the calling thread is a helper: it is when it runs the helpers'
+// copy.
+inline bool is_helper_thread() { return IN_HELPER_COPY; }
 // A helper's poll: it passes on its count of nodes and learns whether to
 // stop.
 bool helper_must_stop();
+
+OSTREL_COPY_END

@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "position/core_copy.h"
 #include "search/search.h"
+
+// The table itself is shared: only the first thread's copy holds it.
+#ifndef OSTREL_HELPER_COPY
 
 namespace {
 
@@ -67,6 +71,10 @@ bool resize_hash(uint64_t count)
     hash_mask = uint32_t(count - 1);
     return true;
 }
+
+#endif
+
+OSTREL_COPY_BEGIN
 
 namespace {
 
@@ -167,3 +175,5 @@ int hash_fill_permille()
             used++;
     return int(used * 1000 / sampled);
 }
+
+OSTREL_COPY_END

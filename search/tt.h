@@ -5,7 +5,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "position/core_copy.h"
 #include "position/position.h"
+
+// The table is one for all search threads: its entries, its size and the
+// functions that reach it by slot stand outside the copies of the core.
 
 enum Bound : uint8_t { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
 
@@ -30,10 +34,6 @@ struct HashEntry {
 };
 static_assert(sizeof(HashEntry) == 16, "four entries to a cache line");
 
-// The whole record of a slot, and a record written whole, for the tests.
-HashRecord read_entry(uint32_t slot);
-void write_entry(uint32_t slot, const HashRecord& record);
-
 // The table the engine starts with: 2^22 entries, 64 MiB.
 constexpr uint64_t DEFAULT_HASH_ENTRIES = uint64_t(1) << 22;
 // A slot is picked by the low 32 bits of the key, so no table has more
@@ -52,6 +52,15 @@ extern uint32_t hash_mask;
 // be had.
 bool resize_hash(uint64_t count);
 
+void clear_hash();
+inline uint32_t hash_slot(uint64_t key) { return uint32_t(key) & hash_mask; }
+
+OSTREL_COPY_BEGIN
+
+// The whole record of a slot, and a record written whole, for the tests.
+HashRecord read_entry(uint32_t slot);
+void write_entry(uint32_t slot, const HashRecord& record);
+
 struct SquarePair {
     uint8_t from;
     uint8_t to;
@@ -62,8 +71,6 @@ struct ProbeResult {
     int16_t score;
 };
 
-void clear_hash();
-inline uint32_t hash_slot(uint64_t key) { return uint32_t(key) & hash_mask; }
 // Asks for the slot of the position just reached, so that its probe, a few
 // steps later, finds the entry in the cache.
 inline void prefetch_slot() { __builtin_prefetch(&hash_table[hash_slot(live_state.hash_key)]); }
@@ -71,3 +78,5 @@ ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta);
 SquarePair hash_move(uint32_t slot);
 SquarePair slot_move(uint32_t slot);
 void store_hash(uint32_t slot, int depth, int16_t score, uint8_t bound, uint8_t from, uint8_t to);
+
+OSTREL_COPY_END

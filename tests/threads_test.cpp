@@ -37,8 +37,9 @@ struct HammerCount {
     long wrong = 0;
 };
 
-// Looks the slot up as key i: what it finds must be key i's record.
-void look_up(uint32_t slot, int i, HammerCount& count)
+// Probes the slot as the search does, for key i set on the position: what
+// it finds must be key i's record.
+void probe_as(uint32_t slot, int i, HammerCount& count)
 {
     live_state.hash_key = hammer_key(i);
     const ProbeResult probe = probe_hash(slot, HAMMER_DEPTH, -1000, 1000);
@@ -51,19 +52,41 @@ void look_up(uint32_t slot, int i, HammerCount& count)
         count.wrong += move.from != hammer_from(i) || move.to != hammer_to(i);
 }
 
-// Stores one key's record, then looks the slot up as that key and as
-// another, over and over, on the calling thread's own position.
+// Reads the slot as a probe does, for every key at once: an entry whose key
+// names one of the hammer's records is believed, and must be that record.
+void read_as_any(uint32_t slot, HammerCount& count)
+{
+    const HashRecord found = read_entry(slot);
+    for (int i = 0; i < HAMMER_KEYS; i++) {
+        if (found.key != hammer_key(i))
+            continue;
+        count.hits++;
+        count.wrong += found.score != hammer_score(i) || found.depth != HAMMER_DEPTH ||
+                       found.from != hammer_from(i) || found.to != hammer_to(i);
+    }
+}
+
+// Stores one key's record, then reads the slot back, over and over. Only
+// the first thread has the engine's position: it stores and probes as the
+// search does, on it. The others write and read whole records.
 HammerCount hammer(int thread, int rounds)
 {
     const uint32_t slot = hash_slot(HAMMER_BASE);
     HammerCount count;
     for (int n = 0; n < rounds; n++) {
         const int stored = (thread + n) % HAMMER_KEYS;
-        live_state.hash_key = hammer_key(stored);
-        store_hash(slot, HAMMER_DEPTH, hammer_score(stored), BOUND_EXACT, hammer_from(stored),
-                   hammer_to(stored));
-        look_up(slot, stored, count);
-        look_up(slot, (thread + 3 * n + 1) % HAMMER_KEYS, count);
+        if (thread == 0) {
+            live_state.hash_key = hammer_key(stored);
+            store_hash(slot, HAMMER_DEPTH, hammer_score(stored), BOUND_EXACT, hammer_from(stored),
+                       hammer_to(stored));
+            probe_as(slot, stored, count);
+            probe_as(slot, (3 * n + 1) % HAMMER_KEYS, count);
+        } else {
+            write_entry(slot, HashRecord{hammer_key(stored), hammer_score(stored), BOUND_EXACT, HAMMER_DEPTH,
+                                         hammer_from(stored), hammer_to(stored)});
+            read_as_any(slot, count);
+            read_as_any(slot, count);
+        }
     }
     return count;
 }
