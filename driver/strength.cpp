@@ -1,0 +1,177 @@
+// How a level below full strength searches and draws its move.
+#include "driver/strength.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <random>
+
+#include "driver/session.h"
+#include "position/position.h"
+
+StrengthOptions strength_options;
+
+namespace {
+
+struct LevelPlay {
+    uint64_t nodes;
+    int lines;
+    // The largest bonus a line's score can draw, in centipawns: the most a
+    // played move can be worse than the best one found.
+    int most_bonus;
+};
+
+// Levels 0 to 19. The bonus is what weakens most: a bonus of more than a
+// pawn and a half lets a level give away material now and then, as a
+// beginner does. The nodes grow by about a third a level; the lines shrink
+// as the level rises, for each line costs the others depth, and the
+// strongest levels search two.
+const LevelPlay LEVEL_PLAY[FULL_STRENGTH_LEVEL] = {
+    {2000, 6, 215},  {2700, 6, 208},  {3600, 6, 201},  {4900, 6, 194},  {6600, 6, 187},
+    {9000, 6, 180},  {12000, 6, 170}, {16000, 5, 160}, {22000, 5, 148}, {30000, 5, 136},
+    {40000, 5, 124}, {54000, 5, 112}, {73000, 5, 100}, {98000, 5, 90},  {130000, 4, 80},
+    {170000, 4, 70}, {250000, 3, 50}, {400000, 3, 40}, {700000, 2, 25}, {1500000, 2, 10},
+};
+
+// Scores this close to a mate's are mates.
+constexpr int MATE_BOUND = MATE_SCORE - MAX_PLY;
+
+uint64_t game_seed;
+
+// A well-mixed 64-bit value of any 64-bit input.
+uint64_t mixed(uint64_t value)
+{
+    value += 0x9e3779b97f4a7c15ULL;
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebULL;
+    return value ^ (value >> 31);
+}
+
+uint64_t fresh_seed()
+{
+    std::random_device device;
+    const uint64_t ticks = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    return mixed((uint64_t(device()) << 32) ^ device() ^ ticks);
+}
+
+// The lines of the last finished iteration, best first.
+struct KeptLine {
+    RootReport report;
+    Move moves[MAX_PLY];
+};
+KeptLine kept[MOST_LINES];
+int kept_count;
+// The one of them drawn, as the shown listener hears it.
+RootReport drawn;
+
+SearchListener shown_listener;
+
+// With one line asked for, the lines are shown as a plain search shows its
+// one: unnumbered.
+RootReport as_shown(const RootReport& report)
+{
+    RootReport shown = report;
+    if (session.search_lines == 1)
+        shown.line = 0;
+    return shown;
+}
+
+void keep_line(const RootReport& report)
+{
+    if (report.line <= 1)
+        kept_count = 0;
+    if (kept_count == MOST_LINES || report.pv_length <= 0)
+        return;
+    KeptLine& line = kept[kept_count++];
+    line.report = report;
+    const int length = std::min(std::max(report.pv_length, 0), int(MAX_PLY));
+    std::copy(report.pv, report.pv + length, line.moves);
+    line.report.pv = line.moves;
+    line.report.pv_length = length;
+}
+
+void hear_line(const RootReport& report)
+{
+    keep_line(report);
+    if (report.line <= session.search_lines && shown_listener.improved)
+        shown_listener.improved(as_shown(report));
+}
+
+// The bonus of the line-th line in this position, from 0 to most.
+int bonus(int line, int most)
+{
+    const uint64_t draw = mixed(game_seed ^ mixed(live_state.hash_key + uint64_t(line)));
+    return int(draw % uint64_t(most + 1));
+}
+
+// A mate found is always played; otherwise the line whose score and bonus
+// add up to the most, the better line on a tie.
+int drawn_index()
+{
+    const int most = LEVEL_PLAY[playing_level()].most_bonus;
+    if (kept[0].report.score >= MATE_BOUND)
+        return 0;
+    int best = 0;
+    int best_value = kept[0].report.score + bonus(0, most);
+    for (int i = 1; i < kept_count; i++) {
+        const int value = kept[i].report.score + bonus(i, most);
+        if (value > best_value) {
+            best = i;
+            best_value = value;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+// Of two levels equally near, the stronger.
+int level_for_elo(int elo)
+{
+    int nearest = FULL_STRENGTH_LEVEL;
+    for (int level = FULL_STRENGTH_LEVEL; level >= WEAKEST_LEVEL; level--)
+        if (std::abs(LEVEL_RATINGS[level] - elo) < std::abs(LEVEL_RATINGS[nearest] - elo))
+            nearest = level;
+    return nearest;
+}
+
+int playing_level()
+{
+    if (!strength_options.limit_strength)
+        return strength_options.skill_level;
+    return level_for_elo(strength_options.elo);
+}
+
+bool plays_below_full_strength() { return playing_level() < FULL_STRENGTH_LEVEL; }
+
+void start_strength_game()
+{
+    game_seed = strength_options.seed == 0 ? fresh_seed() : mixed(uint64_t(strength_options.seed));
+}
+
+SearchLimits limits_at_level(SearchLimits limits)
+{
+    if (!plays_below_full_strength())
+        return limits;
+    const LevelPlay& play = LEVEL_PLAY[playing_level()];
+    limits.lines = std::max(limits.lines, play.lines);
+    limits.nodes = std::min(limits.nodes, play.nodes);
+    return limits;
+}
+
+SearchListener listener_at_level(const SearchListener& shown)
+{
+    shown_listener = shown;
+    kept_count = 0;
+    SearchListener listener = shown;
+    listener.improved = hear_line;
+    return listener;
+}
+
+const RootReport* drawn_line()
+{
+    if (kept_count == 0)
+        return nullptr;
+    drawn = as_shown(kept[drawn_index()].report);
+    return &drawn;
+}
