@@ -23,13 +23,13 @@ struct LevelPlay {
 
 // Levels 0 to 19. The bonus is what weakens most: a bonus of more than a
 // pawn and a half lets a level give away material now and then, as a
-// beginner does. The nodes grow by about a third a level; the lines shrink
+// beginner does. The nodes grow by some two fifths a level; the lines shrink
 // as the level rises, for each line costs the others depth, and the
 // strongest levels search two.
 const LevelPlay LEVEL_PLAY[FULL_STRENGTH_LEVEL] = {
-    {2000, 6, 215},  {2700, 6, 208},  {3600, 6, 201},  {4900, 6, 194},  {6600, 6, 187},
-    {9000, 6, 180},  {12000, 6, 170}, {16000, 5, 160}, {22000, 5, 148}, {30000, 5, 136},
-    {40000, 5, 124}, {54000, 5, 112}, {73000, 5, 100}, {98000, 5, 90},  {130000, 4, 80},
+    {1000, 6, 250},  {1400, 6, 240},  {2000, 6, 230},  {2700, 6, 220},  {3800, 6, 210},
+    {5400, 6, 200},  {7500, 6, 188},  {10500, 6, 176}, {15000, 6, 164}, {21000, 6, 150},
+    {29000, 5, 136}, {40000, 5, 122}, {56000, 5, 108}, {78000, 5, 94},  {110000, 4, 82},
     {170000, 4, 70}, {250000, 3, 50}, {400000, 3, 40}, {700000, 2, 25}, {1500000, 2, 10},
 };
 
