@@ -2,6 +2,7 @@
 // weak level with a fixed seed replays its games, every level plays legal
 // moves in time on a short clock, and UCI_Elo picks the nearest level.
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -222,6 +223,28 @@ TEST(Strength, TheWeakestLevelMatesInOne)
             std::vector<std::string> answers = lines_starting(run.output, "bestmove");
             ASSERT_EQ(answers.size(), 1u) << fen;
             EXPECT_TRUE(mates(fen, words_of(answers[0])[1])) << fen << " seed " << seed << ": " << answers[0];
+        }
+    }
+}
+
+// With two legal moves, each level's last pass of an iteration has one
+// move left: its line still gets that move's own score, not the score that
+// ends the deepening on a single legal move, and the move shown is played.
+TEST(Strength, AFewLegalMovesKeepTheirOwnScores)
+{
+    // Black in check, with Kd8 and Be7 (a game at level 3).
+    const std::string two_moves =
+        "position startpos moves c2c4 b8c6 b1c3 d7d6 d2d4 e7e5 d4e5 c6e5 g1f3 c8d7 d1b3 d8b8 b3c2 g8f6 g2g3 "
+        "e5c4 "
+        "f1g2 h7h6 b2b3 c4e5 c1b2 h8g8 a1d1 g7g6 f3e5 d6e5 c3e4 f6e4 c2e4 g8h8 d1d7 e8d7 e1g1 g6g5 g2h3 d7e8 "
+        "e4e5\n";
+    for (int level = WEAKEST_LEVEL; level < FULL_STRENGTH_LEVEL; level++) {
+        EngineRun run = run_engine_with("uci\nsetoption name Skill Level value " + std::to_string(level) +
+                                        "\n" + two_moves + "go wtime 30000 btime 30000\n");
+        for (const std::string& info : lines_starting(run.output, "info depth")) {
+            const std::vector<std::string> score = words_after(info, "score");
+            ASSERT_EQ(score.size() >= 2 ? score[0] : "", "cp") << info;
+            EXPECT_LT(std::abs(std::stoi(score[1])), 2000) << "level " << level << ": " << info;
         }
     }
 }
