@@ -23,14 +23,15 @@ struct LevelPlay {
 
 // Levels 0 to 19. The bonus is what weakens most: a bonus of more than a
 // pawn and a half lets a level give away material now and then, as a
-// beginner does. The nodes grow by some two fifths a level; the lines shrink
-// as the level rises, for each line costs the others depth, and the
+// beginner does. The nodes grow by a fifth or so a level; the lines
+// shrink as the level rises, for more lines within the bonus are more
+// chances of a poor move, and each line costs the others depth: the
 // strongest levels search two.
 const LevelPlay LEVEL_PLAY[FULL_STRENGTH_LEVEL] = {
-    {1000, 6, 250},  {1400, 6, 240},  {2000, 6, 230},  {2700, 6, 220},  {3800, 6, 210},
-    {5400, 6, 200},  {7500, 6, 188},  {10500, 6, 176}, {15000, 6, 164}, {21000, 6, 150},
-    {29000, 5, 136}, {40000, 5, 122}, {56000, 5, 108}, {78000, 5, 94},  {110000, 4, 82},
-    {170000, 4, 70}, {250000, 3, 50}, {400000, 3, 40}, {700000, 2, 25}, {1500000, 2, 10},
+    {8500, 6, 184},  {10100, 6, 177}, {12100, 6, 171}, {14600, 6, 165}, {17400, 6, 158},
+    {20800, 6, 150}, {24600, 6, 143}, {29100, 5, 136}, {34400, 5, 129}, {40700, 5, 121},
+    {48400, 5, 114}, {57700, 5, 107}, {68500, 5, 99},  {81600, 5, 92},  {97500, 5, 86},
+    {120000, 5, 78}, {200000, 3, 60}, {250000, 3, 50}, {500000, 2, 30}, {1500000, 2, 12},
 };
 
 // Scores this close to a mate's are mates.
