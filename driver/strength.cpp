@@ -28,10 +28,10 @@ struct LevelPlay {
 // chances of a poor move, and each line costs the others depth: the
 // strongest levels search two.
 const LevelPlay LEVEL_PLAY[FULL_STRENGTH_LEVEL] = {
-    {8500, 6, 184},  {10100, 6, 177}, {12100, 6, 171}, {14600, 6, 165}, {17400, 6, 158},
-    {20800, 6, 150}, {24600, 6, 143}, {29100, 5, 136}, {34400, 5, 129}, {40700, 5, 121},
-    {48400, 5, 114}, {57700, 5, 107}, {68500, 5, 99},  {81600, 5, 92},  {97500, 5, 86},
-    {120000, 5, 78}, {200000, 3, 60}, {250000, 3, 50}, {500000, 2, 30}, {1500000, 2, 12},
+    {10100, 6, 177}, {12100, 6, 171}, {14600, 6, 165}, {17400, 6, 158}, {20800, 6, 150},
+    {24600, 6, 143}, {29100, 5, 136}, {34400, 5, 129}, {40700, 5, 121}, {48400, 5, 114},
+    {57700, 5, 107}, {68500, 5, 99},  {81600, 5, 92},  {97500, 5, 86},  {120000, 5, 78},
+    {200000, 3, 60}, {300000, 2, 45}, {600000, 2, 25}, {400000, 1, 0},  {1200000, 1, 0},
 };
 
 // Scores this close to a mate's are mates.
@@ -176,7 +176,8 @@ SearchListener listener_at_level(const SearchListener& shown)
 
 const RootReport* drawn_line()
 {
-    if (kept_count == 0)
+    // A level of one line plays the search's own move, its line as shown.
+    if (kept_count == 0 || kept[0].report.line == 0)
         return nullptr;
     drawn = as_shown(kept[drawn_index()].report);
     return &drawn;
