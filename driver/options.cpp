@@ -96,8 +96,8 @@ const EngineOption ENGINE_OPTIONS[] = {
     {"Skill Level", OptionKind::SPIN, WEAKEST_LEVEL, FULL_STRENGTH_LEVEL, FULL_STRENGTH_LEVEL,
      FULL_STRENGTH_LEVEL, true, set_skill_level, current_skill_level},
     {"UCI_LimitStrength", OptionKind::CHECK, 0, 1, 0, 0, true, set_limit_strength, current_limit_strength},
-    {"UCI_Elo", OptionKind::SPIN, WEAKEST_RATING, FULL_STRENGTH_RATING, FULL_STRENGTH_RATING,
-     FULL_STRENGTH_RATING, true, set_elo, current_elo},
+    {"UCI_Elo", OptionKind::SPIN, WEAKEST_RATING, HIGHEST_RATING, FULL_STRENGTH_RATING, FULL_STRENGTH_RATING,
+     true, set_elo, current_elo},
     // 0 draws a fresh seed at each new game.
     {"Skill Seed", OptionKind::SPIN, 0, MOST_SEED, 0, 0, true, set_skill_seed, current_skill_seed},
 };

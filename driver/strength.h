@@ -25,8 +25,18 @@ inline constexpr int LEVEL_RATINGS[LEVEL_COUNT] = {
     800,  860,  920,  980,  1040, 1100, 1160, 1220, 1280, 1340, 1400,
     1460, 1520, 1580, 1640, 1700, 1760, 1820, 1880, 1910, 1950,
 };
-constexpr int WEAKEST_RATING = LEVEL_RATINGS[WEAKEST_LEVEL];
 constexpr int FULL_STRENGTH_RATING = LEVEL_RATINGS[FULL_STRENGTH_LEVEL];
+// The range of UCI_Elo: measured ratings need not rise with every level.
+constexpr int extreme_rating(bool highest)
+{
+    int extreme = LEVEL_RATINGS[WEAKEST_LEVEL];
+    for (int rating : LEVEL_RATINGS)
+        if (highest ? rating > extreme : rating < extreme)
+            extreme = rating;
+    return extreme;
+}
+constexpr int WEAKEST_RATING = extreme_rating(false);
+constexpr int HIGHEST_RATING = extreme_rating(true);
 int level_for_elo(int elo);
 
 // The options that choose the level: UCI_Elo when UCI_LimitStrength is

@@ -262,16 +262,19 @@ std::string nodes_at(const std::string& options)
 
 TEST(Strength, UciEloPicksTheNearestLevel)
 {
-    for (int level = WEAKEST_LEVEL; level <= FULL_STRENGTH_LEVEL; level++) {
-        EXPECT_EQ(level_for_elo(LEVEL_RATINGS[level]), level);
-        if (level > WEAKEST_LEVEL) {
-            const int between = (LEVEL_RATINGS[level - 1] + LEVEL_RATINGS[level]) / 2;
-            EXPECT_EQ(level_for_elo(between - 1), level - 1) << between;
-            EXPECT_EQ(level_for_elo(between + 1), level) << between;
-        }
+    // No level's rating is nearer to the rating asked for than the level
+    // picked, and a level's own rating picks it.
+    constexpr int STEP = 7;
+    for (int elo = WEAKEST_RATING - 500; elo <= HIGHEST_RATING + 500; elo += STEP) {
+        const int picked = level_for_elo(elo);
+        ASSERT_GE(picked, WEAKEST_LEVEL);
+        ASSERT_LE(picked, FULL_STRENGTH_LEVEL);
+        for (int level = WEAKEST_LEVEL; level <= FULL_STRENGTH_LEVEL; level++)
+            EXPECT_LE(std::abs(LEVEL_RATINGS[picked] - elo), std::abs(LEVEL_RATINGS[level] - elo))
+                << elo << " picked level " << picked << " over " << level;
     }
-    EXPECT_EQ(level_for_elo(WEAKEST_RATING - 500), WEAKEST_LEVEL);
-    EXPECT_EQ(level_for_elo(FULL_STRENGTH_RATING + 500), FULL_STRENGTH_LEVEL);
+    for (int level = WEAKEST_LEVEL; level <= FULL_STRENGTH_LEVEL; level++)
+        EXPECT_EQ(LEVEL_RATINGS[level_for_elo(LEVEL_RATINGS[level])], LEVEL_RATINGS[level]);
 
     // In the engine: UCI_Elo plays as the level it picks, and only with
     // UCI_LimitStrength set; Skill Level then has no say.

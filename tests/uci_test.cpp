@@ -76,8 +76,8 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
                               "option name UCI_LimitStrength type check default false\n"
                               "option name UCI_Elo type spin default " +
                               std::to_string(FULL_STRENGTH_RATING) + " min " +
-                              std::to_string(WEAKEST_RATING) + " max " +
-                              std::to_string(FULL_STRENGTH_RATING) + "\n" +
+                              std::to_string(WEAKEST_RATING) + " max " + std::to_string(HIGHEST_RATING) +
+                              "\n" +
                               "option name Skill Seed type spin default 0 min 0 max 2147483647\n"
                               "uciok\n"
                               "readyok\n");

@@ -33,7 +33,7 @@ const std::vector<std::string> FEATURES = {
     "feature option=\"Skill Level -spin 20 0 20\"",
     "feature option=\"UCI_LimitStrength -check 0\"",
     "feature option=\"UCI_Elo -spin " + std::to_string(FULL_STRENGTH_RATING) + " " +
-        std::to_string(WEAKEST_RATING) + " " + std::to_string(FULL_STRENGTH_RATING) + "\"",
+        std::to_string(WEAKEST_RATING) + " " + std::to_string(HIGHEST_RATING) + "\"",
     "feature option=\"Skill Seed -spin 0 0 2147483647\"",
     "feature done=1",
 };
