@@ -20,10 +20,11 @@ constexpr int FULL_STRENGTH_LEVEL = 20;
 constexpr int LEVEL_COUNT = FULL_STRENGTH_LEVEL + 1;
 
 // Each level's rating on the scale of Stockfish's UCI_Elo, as measured by
-// tools/calibrate-levels; UCI_Elo picks the level nearest to it.
+// tools/calibrate-levels (2,400 games at 10 s + 0.1 s; the results are in
+// tools/calibration/results.txt); UCI_Elo picks the level nearest to it.
 inline constexpr int LEVEL_RATINGS[LEVEL_COUNT] = {
-    800,  860,  920,  980,  1040, 1100, 1160, 1220, 1280, 1340, 1400,
-    1460, 1520, 1580, 1640, 1700, 1760, 1820, 1880, 1910, 1950,
+    833,  903,  971,  1014, 1007, 1070, 1156, 1198, 1265, 1266, 1338,
+    1352, 1407, 1437, 1473, 1605, 1687, 1755, 1738, 1831, 1881,
 };
 constexpr int FULL_STRENGTH_RATING = LEVEL_RATINGS[FULL_STRENGTH_LEVEL];
 // The range of UCI_Elo: measured ratings need not rise with every level.
