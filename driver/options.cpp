@@ -3,6 +3,7 @@
 
 #include "driver/hash_size.h"
 #include "driver/session.h"
+#include "driver/strength.h"
 #include "driver/text.h"
 #include "search/think.h"
 #include "search/tt.h"
@@ -46,6 +47,39 @@ bool set_ponder(int on)
     return true;
 }
 
+bool set_skill_level(int level)
+{
+    strength_options.skill_level = level;
+    return true;
+}
+int current_skill_level() { return strength_options.skill_level; }
+
+bool set_limit_strength(int on)
+{
+    strength_options.limit_strength = on != 0;
+    return true;
+}
+int current_limit_strength() { return strength_options.limit_strength; }
+
+bool set_elo(int elo)
+{
+    strength_options.elo = elo;
+    return true;
+}
+int current_elo() { return strength_options.elo; }
+
+// A seed set is the game's seed from now on, so that the next search
+// draws as the first of a game does.
+bool set_skill_seed(int seed)
+{
+    strength_options.seed = seed;
+    start_strength_game();
+    return true;
+}
+int current_skill_seed() { return strength_options.seed; }
+
+constexpr int MOST_SEED = 2147483647;
+
 }  // namespace
 
 const EngineOption ENGINE_OPTIONS[] = {
@@ -59,6 +93,13 @@ const EngineOption ENGINE_OPTIONS[] = {
      UCI_MOVE_OVERHEAD_MS, true, set_move_overhead, current_move_overhead},
     {"MultiPV", OptionKind::SPIN, 1, MOST_LINES, 1, 1, true, set_search_lines, current_search_lines},
     {"Ponder", OptionKind::CHECK, 0, 1, 0, 0, false, set_ponder, nullptr},
+    {"Skill Level", OptionKind::SPIN, WEAKEST_LEVEL, FULL_STRENGTH_LEVEL, FULL_STRENGTH_LEVEL,
+     FULL_STRENGTH_LEVEL, true, set_skill_level, current_skill_level},
+    {"UCI_LimitStrength", OptionKind::CHECK, 0, 1, 0, 0, true, set_limit_strength, current_limit_strength},
+    {"UCI_Elo", OptionKind::SPIN, WEAKEST_RATING, HIGHEST_RATING, FULL_STRENGTH_RATING, FULL_STRENGTH_RATING,
+     true, set_elo, current_elo},
+    // 0 draws a fresh seed at each new game.
+    {"Skill Seed", OptionKind::SPIN, 0, MOST_SEED, 0, 0, true, set_skill_seed, current_skill_seed},
 };
 const int ENGINE_OPTION_COUNT = int(sizeof ENGINE_OPTIONS / sizeof ENGINE_OPTIONS[0]);
 

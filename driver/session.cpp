@@ -3,6 +3,7 @@
 
 #include "driver/input.h"
 #include "driver/output.h"
+#include "driver/strength.h"
 #include "movegen/movegen.h"
 #include "search/tt.h"
 
@@ -13,6 +14,7 @@ void start_engine()
     init_tables();
     set_fen(START_FEN);
     clear_hash();
+    start_strength_game();
 }
 
 void set_up_start_position()
@@ -27,12 +29,14 @@ void new_game()
     clear_hash();
     session.time_control.depth_limit = DEEPEST_ITERATION;
     session.position_given = true;
+    start_strength_game();
 }
 
 void forget_earlier_games()
 {
     clear_hash();
     forget_earlier_searches();
+    start_strength_game();
 }
 
 namespace {

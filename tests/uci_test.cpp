@@ -14,6 +14,7 @@
 
 #include "driver/bench.h"
 #include "driver/session.h"
+#include "driver/strength.h"
 #include "engine_output.h"
 #include "engine_process.h"
 #include "movegen/movegen.h"
@@ -71,6 +72,13 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
                               std::to_string(UCI_MOVE_OVERHEAD_MS) + " min 0 max 5000\n" +
                               "option name MultiPV type spin default 1 min 1 max 256\n"
                               "option name Ponder type check default false\n"
+                              "option name Skill Level type spin default 20 min 0 max 20\n"
+                              "option name UCI_LimitStrength type check default false\n"
+                              "option name UCI_Elo type spin default " +
+                              std::to_string(FULL_STRENGTH_RATING) + " min " +
+                              std::to_string(WEAKEST_RATING) + " max " + std::to_string(HIGHEST_RATING) +
+                              "\n" +
+                              "option name Skill Seed type spin default 0 min 0 max 2147483647\n"
                               "uciok\n"
                               "readyok\n");
 }
@@ -307,6 +315,14 @@ TEST(Uci, BadInputIsRefusedWithAnInfoString)
          "info string refused setoption: no option Contempt"},
         {"ponder neither true nor false", "setoption name Ponder value yes\n",
          "info string refused Ponder yes: true or false"},
+        {"skill level too high", "setoption name Skill Level value 21\n",
+         "info string refused Skill Level 21: a whole number from 0 to 20 is needed"},
+        {"skill level not a number", "setoption name Skill Level value easy\n",
+         "info string refused Skill Level easy"},
+        {"elo below the weakest level", "setoption name UCI_Elo value 1\n", "info string refused UCI_Elo 1"},
+        {"limit strength neither true nor false", "setoption name UCI_LimitStrength value 1\n",
+         "info string refused UCI_LimitStrength 1: true or false"},
+        {"negative seed", "setoption name Skill Seed value -1\n", "info string refused Skill Seed -1"},
         {"go before any position", "go depth 1\n", "info string refused go: no position has been set up"},
         {"bad go number", "position startpos\ngo depth -3 nodes 100\n", "info string refused go depth -3"},
     };

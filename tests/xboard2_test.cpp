@@ -12,6 +12,7 @@
 
 #include "driver/output.h"
 #include "driver/session.h"
+#include "driver/strength.h"
 #include "engine_output.h"
 #include "engine_process.h"
 #include "movegen/movegen.h"
@@ -29,6 +30,11 @@ const std::vector<std::string> FEATURES = {
     "exclude=1",
     "feature option=\"Move Overhead -spin " + std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " 0 5000\"",
     "feature option=\"MultiPV -spin 1 1 256\"",
+    "feature option=\"Skill Level -spin 20 0 20\"",
+    "feature option=\"UCI_LimitStrength -check 0\"",
+    "feature option=\"UCI_Elo -spin " + std::to_string(FULL_STRENGTH_RATING) + " " +
+        std::to_string(WEAKEST_RATING) + " " + std::to_string(HIGHEST_RATING) + "\"",
+    "feature option=\"Skill Seed -spin 0 0 2147483647\"",
     "feature done=1",
 };
 
@@ -143,6 +149,12 @@ TEST(Xboard2, Transcripts)
          "option Move Overhead=6000\noption Move Overhead\noption Hash=4\n",
          {"Error (invalid argument): option Move Overhead=6000",
           "Error (invalid argument): option Move Overhead", "Error (unknown option): option Hash=4"}},
+        {"bad levels",
+         "option Skill Level=21\noption Skill Level=-1\noption UCI_LimitStrength=2\noption UCI_Elo=99999\n",
+         {"Error (invalid argument): option Skill Level=21",
+          "Error (invalid argument): option Skill Level=-1",
+          "Error (invalid argument): option UCI_LimitStrength=2",
+          "Error (invalid argument): option UCI_Elo=99999"}},
         {"bad text",
          "foo\nnewgame\ne2e5\ne9e4\nusermove\nusermove e2e4x\nE2E4\nsd x\nsd 0\nst -1\nlevel 40\ntime x\n",
          {"Error (unknown command): foo", "Error (unknown command): newgame", "Illegal move: e2e5",

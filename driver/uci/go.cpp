@@ -5,6 +5,7 @@
 
 #include "driver/output.h"
 #include "driver/session.h"
+#include "driver/strength.h"
 #include "driver/uci/uci.h"
 #include "movegen/movegen.h"
 #include "movegen/perft.h"
@@ -164,7 +165,8 @@ SearchLimits limits_on_move(const GoWords& go)
     // Only the clock asks for a single legal move at once; a depth, a count
     // of nodes or a time the user chose is searched to.
     limits.single_move_ends = !go.infinite && go.has_time[side_to_move];
-    return limits;
+    // An analysis shows the position as it is, whatever the level.
+    return go.infinite ? limits : limits_at_level(limits);
 }
 
 // A ponder search has no clock, and neither a mate nor a single legal
@@ -184,6 +186,7 @@ UciGo limits_of(const GoWords& go)
     prepared.ponder = go.ponder;
     prepared.waits_for_stop = go.infinite || go.ponder;
     prepared.on_clock = !go.infinite && go.has_time[side_to_move];
+    prepared.at_level = !go.infinite && plays_below_full_strength();
     const SearchLimits on_move = limits_on_move(go);
     if (go.ponder) {
         prepared.limits = limits_of_ponder_search(on_move);

@@ -7,6 +7,7 @@
 #include "driver/output.h"
 #include "driver/session.h"
 #include "driver/shown_line.h"
+#include "driver/strength.h"
 #include "driver/uci/uci.h"
 #include "movegen/movegen.h"
 #include "search/think.h"
@@ -122,9 +123,16 @@ Move uci_think(const UciGo& go)
     listener.polled = report_progress;
     listener.root_move = report_root_move;
     last_shown_ms = 0;
-    const ThinkResult result = think(go.limits, listener);
-    send_final_info(result.move, result.nodes);
-    return result.move;
+    const ThinkResult result = think(go.limits, go.at_level ? listener_at_level(listener) : listener);
+    Move best = result.move;
+    // The line drawn is the last shown and the one the move comes with.
+    const RootReport* drawn = go.at_level ? drawn_line() : nullptr;
+    if (drawn != nullptr) {
+        best = drawn->pv[0];
+        reported.heard(*drawn);
+    }
+    send_final_info(best, result.nodes);
+    return best;
 }
 
 void send_bestmove(const Move& best)

@@ -28,6 +28,9 @@ struct UciGo {
     SearchLimits limits_at_ponderhit;
     // The budget is the clock's share: the move counts on the clock.
     bool on_clock = false;
+    // Below full strength: the move is drawn among the lines searched (see
+    // driver/strength.h).
+    bool at_level = false;
 };
 
 // The session after its first line "uci", which it answers; returns the

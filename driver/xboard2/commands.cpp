@@ -248,6 +248,19 @@ void report_error(const char* kind, const std::string& line)
 
 std::string pong_for(const std::string& line) { return "pong " + echo(argument_of(line)); }
 
+namespace {
+
+// A check box shows its value; a spin box its value and its range.
+std::string feature_control(const EngineOption& option)
+{
+    if (option.kind == OptionKind::CHECK)
+        return " -check " + std::to_string(option.current());
+    return " -spin " + std::to_string(option.current()) + " " + std::to_string(option.min) + " " +
+           std::to_string(option.max);
+}
+
+}  // namespace
+
 void send_features()
 {
     send_line(std::string("feature myname=\"Ostrel ") + VERSION_TEXT +
@@ -256,9 +269,7 @@ void send_features()
     for (int i = 0; i < ENGINE_OPTION_COUNT; i++) {
         const EngineOption& option = ENGINE_OPTIONS[i];
         if (option.xboard_feature)
-            send_line(std::string("feature option=\"") + option.name + " -spin " +
-                      std::to_string(option.current()) + " " + std::to_string(option.min) + " " +
-                      std::to_string(option.max) + "\"");
+            send_line(std::string("feature option=\"") + option.name + feature_control(option) + "\"");
     }
     send_line("feature done=1");
 }

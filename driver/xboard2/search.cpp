@@ -11,6 +11,7 @@
 #include "driver/report.h"
 #include "driver/session.h"
 #include "driver/shown_line.h"
+#include "driver/strength.h"
 #include "driver/text.h"
 #include "driver/xboard2/xboard2.h"
 #include "movegen/movegen.h"
@@ -89,13 +90,30 @@ SearchListener protocol_2_listener()
     return listener;
 }
 
+// Below full strength the move is drawn among the lines searched (see
+// driver/strength.h), and its line is the last one shown.
+Move drawn_move(const Move& searched)
+{
+    const RootReport* drawn = drawn_line();
+    if (drawn == nullptr)
+        return searched;
+    if (!same_move(drawn->pv[0], searched))
+        send_thinking(*drawn);
+    return drawn->pv[0];
+}
+
+// The engine's move, at its level; an analysis is at full strength.
 Move run_search(const SearchLimits& limits, bool analysis)
 {
     analysis_running = analysis;
     status_wanted.store(false, std::memory_order_relaxed);
     line_waiting.store(false, std::memory_order_relaxed);
     reported.forget();
-    return search_while_listening(limits, protocol_2_listener()).move;
+    if (analysis || !plays_below_full_strength())
+        return search_while_listening(limits, protocol_2_listener()).move;
+    const Move searched =
+        search_while_listening(limits_at_level(limits), listener_at_level(protocol_2_listener())).move;
+    return drawn_move(searched);
 }
 
 // The engine is on move and has none: mated or stalemated. It says so and
@@ -227,7 +245,7 @@ void take_ponder_hit()
 {
     ponder_phase = Ponder::HIT;
     input_end_stops_search = clock_sets_the_budget();
-    hand_over_limits(limits_for_engine_move());
+    hand_over_limits(limits_at_level(limits_for_engine_move()));
 }
 
 // During a ponder search. The opponent's clock comes just before its move,
