@@ -208,8 +208,9 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
     root_improved = !is_empty_move(best);
     if (legal_count == 0)
         alpha = in_check ? int16_t(ply - MATE_SCORE) : int16_t(0);
-    else if (legal_count == 1)
-        // Nothing to choose, so nothing worth storing.
+    else if (legal_count == 1 && found_count == 0)
+        // Nothing to choose, so nothing worth storing. A later pass with one
+        // move left was left it by the lines before, and scores it.
         return active_limits.single_move_ends ? ONLY_MOVE_SCORE : alpha;
     // A later pass's best is not the position's best move.
     if (found_count == 0)

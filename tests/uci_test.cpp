@@ -739,6 +739,23 @@ TEST(UciAnalysis, MultiPvShowsTheBestLinesBestFirst)
     }
 }
 
+// On the clock, with as many lines asked for as there are legal moves, an
+// iteration's last pass has one move left: that line gets the move's own
+// score, not the one that ends the deepening on a single legal move.
+TEST(UciAnalysis, TheLastMoveLeftForALineKeepsItsOwnScore)
+{
+    // Black in check, with Kg7 and Kh7 alone.
+    EngineRun run = run_engine_with(session("setoption name MultiPV value 3\nposition fen R6k/8/8/8/8/8/8/7K "
+                                            "b - - 0 1\ngo wtime 2000 btime 2000\n"));
+    const std::vector<std::string> infos = lines_starting(run.output, "info depth");
+    ASSERT_FALSE(infos.empty()) << run.output;
+    for (const std::string& info : infos) {
+        if (field(info, "score") == "cp") {
+            EXPECT_LT(std::abs(std::stoi(field(info, "cp"))), 2000) << info;
+        }
+    }
+}
+
 // A later line's moves were mostly searched by the passes before it, and
 // the table answers for them: the line goes on with the table's moves,
 // each legal where it stands.
