@@ -157,11 +157,6 @@ SearchLimits limits_at_level(SearchLimits limits)
     const LevelPlay& play = LEVEL_PLAY[playing_level()];
     limits.lines = std::max(limits.lines, play.lines);
     limits.nodes = std::min(limits.nodes, play.nodes);
-    // With several lines, the last pass of an iteration may have one root
-    // move left, which the search would score as a single legal move, to
-    // end the deepening; on so few nodes a single legal move is searched
-    // to them at once anyway.
-    limits.single_move_ends = false;
     return limits;
 }
 
