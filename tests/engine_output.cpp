@@ -42,6 +42,24 @@ std::vector<std::string> words_of(const std::string& line)
 
 bool starts_with(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
+std::vector<std::string> lines_starting(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines_of(output))
+        if (starts_with(line, prefix))
+            found.push_back(line);
+    return found;
+}
+
+std::vector<std::string> words_after(const std::string& line, const std::string& key)
+{
+    std::vector<std::string> words = words_of(line);
+    for (size_t i = 0; i < words.size(); i++)
+        if (words[i] == key)
+            return std::vector<std::string>(words.begin() + long(i) + 1, words.end());
+    return {};
+}
+
 bool is_report_line(const std::string& line)
 {
     static const std::regex format(

@@ -12,6 +12,10 @@ std::vector<std::string> lines_of(const std::string& text);
 // The words of a line, split at white space.
 std::vector<std::string> words_of(const std::string& line);
 bool starts_with(const std::string& text, const std::string& prefix);
+// The lines of output that start with prefix.
+std::vector<std::string> lines_starting(const std::string& output, const std::string& prefix);
+// The words after key in a line, up to its end; none when key is missing.
+std::vector<std::string> words_after(const std::string& line, const std::string& key);
 
 // A search report line: "%2d  %6d %8d %12llu " and a variation.
 bool is_report_line(const std::string& line);

@@ -17,25 +17,6 @@
 
 namespace {
 
-std::vector<std::string> lines_starting(const std::string& output, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : lines_of(output))
-        if (starts_with(line, prefix))
-            found.push_back(line);
-    return found;
-}
-
-// The words after key in a line; none when key is missing.
-std::vector<std::string> words_after(const std::string& line, const std::string& key)
-{
-    std::vector<std::string> words = words_of(line);
-    for (size_t i = 0; i < words.size(); i++)
-        if (words[i] == key)
-            return std::vector<std::string>(words.begin() + long(i) + 1, words.end());
-    return {};
-}
-
 // An info line without the fields a clock sets.
 std::string without_timing(const std::string& line)
 {

@@ -121,16 +121,6 @@ TEST(ThreadedSearch, SharedTableNeverBelievesATornEntry)
     clear_hash();
 }
 
-// The words after key up to the end of the line, or none.
-std::vector<std::string> words_after(const std::string& line, const std::string& key)
-{
-    std::vector<std::string> words = words_of(line);
-    for (size_t i = 0; i < words.size(); i++)
-        if (words[i] == key)
-            return std::vector<std::string>(words.begin() + long(i) + 1, words.end());
-    return {};
-}
-
 long number_after(const std::string& line, const std::string& key)
 {
     std::vector<std::string> after = words_after(line, key);

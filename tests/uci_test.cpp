@@ -25,16 +25,6 @@ namespace {
 
 const std::string BENCH = OSTREL_BENCH;
 
-std::vector<std::string> lines_starting(const std::string& output, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : lines_of(output))
-        if (starts_with(line, prefix))
-            found.push_back(line);
-    return found;
-}
-
-// The value after key in an info line, or "" when the key is missing.
 std::string field(const std::string& line, const std::string& key)
 {
     std::vector<std::string> words = words_of(line);
