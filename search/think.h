@@ -49,7 +49,9 @@ struct SearchLimits {
     // The root moves the search is confined to, as the generator lists
     // them (squares and promotion compared); none listed means every move.
     int chosen_move_count = 0;
-    Move chosen_moves[MOVE_LIST_SIZE];
+    // Zeroed here, so that limits are made at compile time: a thread-local
+    // copy of them must need no initialising at run time.
+    Move chosen_moves[MOVE_LIST_SIZE] = {};
 };
 
 // The limits of a search by depth alone, as the tools run it.
@@ -156,7 +158,6 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener);
 // node counts it reports (and limits) are those of all threads together.
 constexpr int MAX_SEARCH_THREADS = 256;
 void set_search_threads(int count);
-int search_threads();
 
 // A new game: the killer moves and history of earlier searches are
 // forgotten, so that the next search counts what a fresh engine's would.

@@ -417,10 +417,11 @@ TEST_F(ThreadMemory, TheMostThreadsFitInLittleMemory)
     EXPECT_LT(peak, MOST_THREADS_MB);
 }
 
-// Helpers end with their search and hand their memory back: searches on
-// many threads, one after another, leave no more resident. What the system
-// keeps for threads it has seen (stacks, heaps) is there after the first
-// few; a helper's caches alone, kept, would add 1.4 MB a helper a search.
+// Helpers wait between searches and keep their caches; a helper that leaves
+// when the count drops hands its memory back: searches on many threads,
+// one after another, leave no more resident. What the system keeps for
+// threads it has seen (stacks) is there after the first few; a helper's
+// caches alone, kept, would add 1.4 MB a helper a search.
 constexpr long LARGEST_GROWTH_MB = 16;
 
 TEST_F(ThreadMemory, ChangingThreadsLeaksNothing)
@@ -439,6 +440,26 @@ TEST_F(ThreadMemory, ChangingThreadsLeaksNothing)
     const long after = status_mb(engine.pid, "VmRSS:");
     EXPECT_GT(before, 0);
     EXPECT_LT(after - before, LARGEST_GROWTH_MB) << before << " MB, then " << after << " MB";
+}
+
+// What 63 helpers searched with is handed back when the count falls to
+// one: the engine holds about what it held before it had them, whatever
+// the rounds. Each helper's caches take 1.4 MB once it has searched.
+constexpr long LARGEST_KEPT_AFTER_HELPERS_MB = 24;
+
+TEST_F(ThreadMemory, HelpersHandTheirMemoryBackWhenTheirCountDrops)
+{
+    constexpr int ROUNDS = 3;
+    search_on(1, "go depth 3");
+    const long before = status_mb(engine.pid, "VmRSS:");
+    for (int i = 0; i < ROUNDS; i++) {
+        // By the clock, as above.
+        search_on(64, "go movetime 300");
+        search_on(1, "go depth 3");
+    }
+    const long after = status_mb(engine.pid, "VmRSS:");
+    EXPECT_GT(before, 0);
+    EXPECT_LT(after - before, LARGEST_KEPT_AFTER_HELPERS_MB) << before << " MB, then " << after << " MB";
 }
 
 }  // namespace
