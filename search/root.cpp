@@ -371,6 +371,7 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     budget_start_ms = 0;
     clear_search_tables();
     search_start_ms = now_ms();
+    hash_in_use = true;
     start_helpers();
 
     Move best = {0, 0, 0, 0};
