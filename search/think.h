@@ -10,7 +10,8 @@
 #include "movegen/movegen.h"
 #include "position/core_copy.h"
 
-OSTREL_COPY_BEGIN
+// The limits, the reports and the answer are one type for both copies of
+// the core.
 
 // No limit on the time or on the nodes.
 constexpr double NO_BUDGET = std::numeric_limits<double>::infinity();
@@ -62,8 +63,6 @@ inline SearchLimits depth_limits(int depth)
     return limits;
 }
 
-OSTREL_COPY_END
-
 // Set from outside the search (another thread may set it); the search reads
 // it where it reads the clock and unwinds as when the time is up. think
 // never clears it: the front-end does before it starts a search, so that a
@@ -86,6 +85,8 @@ OSTREL_COPY_BEGIN
 // began is not lost.
 void hand_over_limits(const SearchLimits& limits);
 void clear_handed_over_limits();
+
+OSTREL_COPY_END
 
 // A root move raised the best score: the line as the table holds it now.
 struct RootReport {
@@ -145,6 +146,8 @@ struct ThinkResult {
     // As the finished listener hears it.
     int cut_count;
 };
+
+OSTREL_COPY_BEGIN
 
 // Deepens from depth 1 until a limit, a stop, a mate or a single legal move
 // ends it (or, when half the budget is gone, the next iteration would not
