@@ -234,6 +234,32 @@ TEST_P(ThreadedUci, IsreadyIsAnsweredAndStopGivesOneBestmove)
     EXPECT_EQ(count_starting(lines, "bestmove"), 0);
 }
 
+// The helpers wait in a pool between searches, which grows and shrinks
+// with the thread count: searches started and stopped at once, one after
+// another, with the count changed between them, each end with one legal
+// bestmove, and none waits for a helper that never woke.
+TEST_P(ThreadedUci, SearchesStartAndStopOneAfterAnother)
+{
+    constexpr int SEARCHES = 60;
+    constexpr int SEARCHES_A_COUNT = 10;
+    const int counts[] = {GetParam(), 2 * GetParam(), 1, GetParam() + 1};
+    send_line(engine, std::string("position fen ") + TACTICAL_FEN);
+    for (int i = 0; i < SEARCHES; i++) {
+        if (i % SEARCHES_A_COUNT == 0) {
+            const int count = counts[(i / SEARCHES_A_COUNT) % 4];
+            send_line(engine, "setoption name Threads value " + std::to_string(count));
+        }
+        send_line(engine, "go infinite");
+        send_line(engine, "stop");
+        std::vector<std::string> lines = read_until(engine, "bestmove", 5000);
+        expect_legal_search(TACTICAL_FEN, lines);
+    }
+    send_line(engine, "isready");
+    std::vector<std::string> lines = read_until(engine, "readyok", 5000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(count_starting(lines, "bestmove"), 0);
+}
+
 TEST_P(ThreadedUci, QuitDuringASearchEndsTheEngine)
 {
     send_line(engine, "position startpos");
