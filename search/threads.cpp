@@ -82,15 +82,19 @@ struct HelperPool {
     // helper copies it before it searches, and nothing writes it meanwhile.
     SavedPosition root;
 
-    ~HelperPool() { keep_helpers(0); }
+    // A search still running at the end of the program ends first.
+    ~HelperPool()
+    {
+        helpers_stop.store(true, std::memory_order_relaxed);
+        keep_helpers(0);
+    }
     void keep_helpers(int count);
     void add_helpers(int count);
     void serve(int place, uint64_t last_search);
 };
 
 // Ends the helpers past count, and waits until each has ended. None is in
-// a search: the thread count changes between searches, and the program
-// ends after its last search.
+// a search: the thread count changes between searches.
 void HelperPool::keep_helpers(int count)
 {
     if (int(helpers.size()) <= count)
