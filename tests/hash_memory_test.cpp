@@ -52,6 +52,12 @@ bool wait_for(EngineChild& engine, const std::string& wanted)
     return false;
 }
 
+void send_all(EngineChild& engine, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        send_line(engine, line);
+}
+
 // A line that begins with prefix, within the answer time.
 bool wait_for_start(EngineChild& engine, const std::string& prefix)
 {
@@ -95,11 +101,9 @@ TEST(HashMemory, OnlyTheChosenTableIsResident)
     for (const auto& c : cases) {
         EngineChild engine;
         ASSERT_TRUE(start_engine(engine));
-        for (const std::string& line : c.search)
-            send_line(engine, line);
+        send_all(engine, c.search);
         ASSERT_TRUE(wait_for_start(engine, c.move_answer)) << c.search[1];
-        for (const std::string& line : c.clear)
-            send_line(engine, line);
+        send_all(engine, c.clear);
         ASSERT_TRUE(wait_for(engine, c.answer)) << c.search[1];
         const long resident = resident_mb(engine.pid);
         EXPECT_GE(resident, c.megabytes) << c.search[1];
@@ -133,8 +137,7 @@ TEST(HashMemory, AnUnusedTableIsNeverResident)
     for (const auto& c : cases) {
         EngineChild engine;
         ASSERT_TRUE(start_engine(engine));
-        for (const std::string& line : c.lines)
-            send_line(engine, line);
+        send_all(engine, c.lines);
         ASSERT_TRUE(wait_for(engine, c.answer)) << c.lines[1];
         const long peak = status_mb(engine.pid, "VmHWM:");
         EXPECT_GT(peak, 0);

@@ -426,6 +426,19 @@ protected:
         ASSERT_FALSE(lines.empty());
         ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
     }
+    // The megabytes that rounds of a search on threads, each followed by
+    // one on a single thread, leave resident beyond what was before them.
+    long resident_growth(int rounds, int threads, const std::string& go)
+    {
+        const long before = status_mb(engine.pid, "VmRSS:");
+        for (int i = 0; i < rounds; i++) {
+            search_on(threads, go);
+            search_on(1, "go depth 3");
+        }
+        const long after = status_mb(engine.pid, "VmRSS:");
+        EXPECT_GT(before, 0);
+        return after - before;
+    }
     EngineChild engine;
 };
 
@@ -452,20 +465,10 @@ constexpr long LARGEST_GROWTH_MB = 16;
 
 TEST_F(ThreadMemory, ChangingThreadsLeaksNothing)
 {
-    constexpr int SETTLING_SEARCHES = 5;
-    constexpr int MEASURED_SEARCHES = 25;
-    for (int i = 0; i < SETTLING_SEARCHES; i++) {
-        search_on(8, "go depth 3");
-        search_on(1, "go depth 3");
-    }
-    const long before = status_mb(engine.pid, "VmRSS:");
-    for (int i = 0; i < MEASURED_SEARCHES; i++) {
-        search_on(8, "go depth 3");
-        search_on(1, "go depth 3");
-    }
-    const long after = status_mb(engine.pid, "VmRSS:");
-    EXPECT_GT(before, 0);
-    EXPECT_LT(after - before, LARGEST_GROWTH_MB) << before << " MB, then " << after << " MB";
+    constexpr int SETTLING_ROUNDS = 5;
+    constexpr int MEASURED_ROUNDS = 25;
+    resident_growth(SETTLING_ROUNDS, 8, "go depth 3");
+    EXPECT_LT(resident_growth(MEASURED_ROUNDS, 8, "go depth 3"), LARGEST_GROWTH_MB);
 }
 
 // What 63 helpers searched with is handed back when the count falls to
@@ -477,15 +480,8 @@ TEST_F(ThreadMemory, HelpersHandTheirMemoryBackWhenTheirCountDrops)
 {
     constexpr int ROUNDS = 3;
     search_on(1, "go depth 3");
-    const long before = status_mb(engine.pid, "VmRSS:");
-    for (int i = 0; i < ROUNDS; i++) {
-        // By the clock, as above.
-        search_on(64, "go movetime 300");
-        search_on(1, "go depth 3");
-    }
-    const long after = status_mb(engine.pid, "VmRSS:");
-    EXPECT_GT(before, 0);
-    EXPECT_LT(after - before, LARGEST_KEPT_AFTER_HELPERS_MB) << before << " MB, then " << after << " MB";
+    // By the clock, as above.
+    EXPECT_LT(resident_growth(ROUNDS, 64, "go movetime 300"), LARGEST_KEPT_AFTER_HELPERS_MB);
 }
 
 }  // namespace
