@@ -1,6 +1,6 @@
 // Helpers are threads of a pool that wait between searches: a search's
-// start wakes them and its end waits until each has left the search, so
-// that starting one costs the same at any thread count. The pool grows and
+// start wakes them, as a tree, and its end waits until each has left the
+// search, so that starting one costs the same at any thread count. The pool grows and
 // shrinks when the thread count is set, and a helper that leaves it takes
 // all it searched with back to the system: its thread, and its caches,
 // which are pages of their own.
@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -54,11 +55,16 @@ template <typename Block> void hand_back(Block* block)
 }
 
 // One thread of the pool, with what it searches with beside its
-// thread-local state.
+// thread-local state. Each has a lock and a signal of its own, so that
+// starting a search takes no lock that the helpers all want.
 struct Helper {
     PublishedNodes published;
     EvalCaches* eval_caches = nullptr;
     HistorySaves* history_saves = nullptr;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool search_waiting = false;  // taken by the helper when it wakes
+    bool leaving = false;
     std::thread thread;
     ~Helper()
     {
@@ -67,17 +73,13 @@ struct Helper {
     }
 };
 
-// What the pool's threads and the first thread tell each other, under
-// mutex: each new search has a number of its own, and the helpers of a
-// pool that shrinks see that their place is past the end.
 struct HelperPool {
-    std::mutex mutex;
-    std::condition_variable search_begun;
-    std::condition_variable helper_left;
-    uint64_t search_number = 0;
-    int helpers_in_search = 0;
-    int helpers_kept = 0;
     std::vector<std::unique_ptr<Helper>> helpers;
+    // The helpers that have not yet left the search under way; the last to
+    // leave tells the first thread, under mutex.
+    std::atomic<int> helpers_in_search{0};
+    std::mutex mutex;
+    std::condition_variable helper_left;
     // The root as the first thread had it when the search began; each
     // helper copies it before it searches, and nothing writes it meanwhile.
     SavedPosition root;
@@ -90,22 +92,45 @@ struct HelperPool {
     }
     void keep_helpers(int count);
     void add_helpers(int count);
-    void serve(int place, uint64_t last_search);
+    void serve(Helper& helper, int number);
+    void wake_for_search(int number);
+    void wake_helpers_after(int number);
 };
+
+void HelperPool::wake_for_search(int number)
+{
+    if (number > int(helpers.size()))
+        return;
+    Helper& helper = *helpers[size_t(number - 1)];
+    {
+        std::lock_guard<std::mutex> lock(helper.mutex);
+        helper.search_waiting = true;
+    }
+    helper.wake.notify_one();
+}
+
+// The helpers are woken as a tree with the first thread, number 0, at its
+// root: the thread numbered n wakes helpers 2n + 1 and 2n + 2 before it
+// searches. A start costs the first thread two wakes at any thread count,
+// and the last of 255 helpers is woken seven steps after it.
+void HelperPool::wake_helpers_after(int number)
+{
+    wake_for_search(2 * number + 1);
+    wake_for_search(2 * number + 2);
+}
 
 // Ends the helpers past count, and waits until each has ended. None is in
 // a search: the thread count changes between searches.
 void HelperPool::keep_helpers(int count)
 {
-    if (int(helpers.size()) <= count)
-        return;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        helpers_kept = count;
-    }
-    search_begun.notify_all();
     while (int(helpers.size()) > count) {
-        helpers.back()->thread.join();
+        Helper& helper = *helpers.back();
+        {
+            std::lock_guard<std::mutex> lock(helper.mutex);
+            helper.leaving = true;
+        }
+        helper.wake.notify_one();
+        helper.thread.join();
         helpers.pop_back();
     }
 }
@@ -113,10 +138,6 @@ void HelperPool::keep_helpers(int count)
 // Adds helpers up to count, as far as the system gives memory and threads.
 void HelperPool::add_helpers(int count)
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        helpers_kept = count;
-    }
     while (int(helpers.size()) < count) {
         auto helper = std::make_unique<Helper>();
         helper->eval_caches = take_zeroed<EvalCaches>();
@@ -126,36 +147,33 @@ void HelperPool::add_helpers(int count)
         // A system that will not start another thread leaves the search
         // with the helpers it has.
         try {
-            helper->thread = std::thread(&HelperPool::serve, this, int(helpers.size()), search_number);
+            helper->thread =
+                std::thread(&HelperPool::serve, this, std::ref(*helper), int(helpers.size()) + 1);
         } catch (const std::system_error&) {
             break;
         }
         helpers.push_back(std::move(helper));
     }
-    std::lock_guard<std::mutex> lock(mutex);
-    helpers_kept = int(helpers.size());
 }
 
-// A helper's life: it waits for a search, or for its place to be given up.
-void HelperPool::serve(int place, uint64_t last_search)
+// A helper's life: it waits for a search, or to leave the pool.
+void HelperPool::serve(Helper& helper, int number)
 {
     for (;;) {
-        Helper* helper;
         {
-            std::unique_lock<std::mutex> lock(mutex);
-            search_begun.wait(lock, [&] { return place >= helpers_kept || search_number != last_search; });
-            if (place >= helpers_kept)
+            std::unique_lock<std::mutex> lock(helper.mutex);
+            helper.wake.wait(lock, [&] { return helper.search_waiting || helper.leaving; });
+            if (helper.leaving)
                 return;
-            last_search = search_number;
-            helper = helpers[size_t(place)].get();
+            helper.search_waiting = false;
         }
+        wake_helpers_after(number);
         run_helper_copy(
-            HelperStart{place + 1, &root, &helper->published, helper->eval_caches, helper->history_saves});
-        {
+            HelperStart{number, &root, &helper.published, helper.eval_caches, helper.history_saves});
+        if (helpers_in_search.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             std::lock_guard<std::mutex> lock(mutex);
-            helpers_in_search--;
+            helper_left.notify_one();
         }
-        helper_left.notify_one();
     }
 }
 
@@ -181,14 +199,10 @@ void start_helpers()
         return;
     save_position(pool.root);
     helpers_stop.store(false, std::memory_order_relaxed);
+    pool.helpers_in_search.store(int(pool.helpers.size()), std::memory_order_relaxed);
     for (const auto& helper : pool.helpers)
         helper->published.nodes.store(0, std::memory_order_relaxed);
-    {
-        std::lock_guard<std::mutex> lock(pool.mutex);
-        pool.helpers_in_search = int(pool.helpers.size());
-        pool.search_number++;
-    }
-    pool.search_begun.notify_all();
+    pool.wake_helpers_after(0);
 }
 
 uint64_t stop_helpers()
@@ -197,7 +211,7 @@ uint64_t stop_helpers()
         return 0;
     helpers_stop.store(true, std::memory_order_relaxed);
     std::unique_lock<std::mutex> lock(pool.mutex);
-    pool.helper_left.wait(lock, [] { return pool.helpers_in_search == 0; });
+    pool.helper_left.wait(lock, [] { return pool.helpers_in_search.load(std::memory_order_acquire) == 0; });
     return helper_nodes();
 }
 
