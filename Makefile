@@ -25,7 +25,9 @@ SOURCES := $(CORE_SOURCES) $(shell find driver -name '*.cpp')
 HEADERS := $(shell find position movegen eval search driver -name '*.h')
 # The core's second copy, the helper threads' (position/core_copy.h).
 HELPER_OBJECTS := $(patsubst %.cpp,$(PLAIN_DIR)/helper-copy/%.o,$(CORE_SOURCES))
-PLAIN_FLAGS := -std=c++17 -O3 -flto -fno-pie -no-pie -pthread -I.
+# The release's version, read from CMakeLists.txt: it is written only there.
+VERSION := $(shell sed -n 's/^project.ostrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+PLAIN_FLAGS := -std=c++17 -O3 -flto -fno-pie -no-pie -pthread -I. -DOSTREL_VERSION='"$(VERSION)"'
 # As in the CMake build: the helper threads' globals are thread-local and
 # none is initialised at run time, so GCC need not guard each use; and the
 # inliner is given the room that their longer addressing takes.
