@@ -620,6 +620,45 @@ TEST_F(UciSession, APonderMissIsAStopAndASearchOfTheMovePlayed)
     EXPECT_TRUE(answer_is_legal(MISSED_FEN, lines.back(), bad)) << bad << " in " << lines.back();
 }
 
+// A GUI that sends a "go" while a search that only a "stop" ends still
+// runs (a ponder miss answered without a "stop") is not left waiting: that
+// search answers first, the new one follows, "isready" is answered at
+// once, and a later "stop" belongs to the new search.
+TEST_F(UciSession, AGoDuringAnEndlessSearchEndsItFirst)
+{
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"analysis", "position startpos\ngo infinite", "go depth 5"},
+        {"ponder miss", "position startpos moves e2e4\ngo ponder wtime 60000 btime 60000",
+         "position startpos moves e2e4 e7e5\ngo wtime 60000 btime 60000"},
+        {"analysis then analysis", "position startpos\ngo infinite", "go infinite"},
+    };
+    send_line(engine, "setoption name Ponder value true");
+    for (const Case& c : cases) {
+        send_line(engine, c.first);
+        usleep(200 * 1000);
+        send_line(engine, std::string(c.second) + "\nisready");
+        std::vector<std::string> lines = read_until(engine, "readyok", 1000);
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.back(), "readyok") << c.name;
+        int answers = count_starting(lines, "bestmove");
+        send_line(engine, "stop");
+        while (answers < 2 && !(lines = read_until(engine, "bestmove", 2000)).empty())
+            answers += count_starting(lines, "bestmove");
+        EXPECT_EQ(answers, 2) << c.name;
+        // Nothing runs on.
+        send_line(engine, "isready");
+        lines = read_until(engine, "readyok", 2000);
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.back(), "readyok") << c.name;
+        EXPECT_EQ(count_starting(lines, "bestmove"), 0) << c.name;
+    }
+}
+
 TEST_F(UciSession, QuitDuringASearchEndsTheEngine)
 {
     send_line(engine, "position startpos");
