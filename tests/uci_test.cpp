@@ -907,42 +907,76 @@ TEST(UciAnalysis, ASingleLegalMoveIsSearchedToTheUsersLimit)
     }
 }
 
-// The leaves under each root move and their sum, as the perft tool counts
-// them (queen and knight promotions only).
-TEST(UciAnalysis, GoPerftCountsAsThePerftTool)
+struct GoPerftCase {
+    const char* fen;
+    int depth;
+    uint64_t published;
+    // Some of the root lines it lists.
+    std::vector<std::string> listed;
+};
+
+// The leaves under each root move and their sum, as the published counts
+// have them: every legal move, rook and bishop promotions included, each
+// root move on a line of its own.
+TEST(UciAnalysis, GoPerftCountsEveryLegalMove)
 {
-    const char* fens[] = {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                          "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"};
-    for (const char* fen : fens) {
-        EngineRun tool = run_command(std::string(OSTREL_PERFT) + " '" + fen + "' 3 --divide");
-        std::vector<std::string> expected;
-        std::string total;
-        for (const std::string& line : lines_of(tool.output)) {
-            std::vector<std::string> words = words_of(line);
-            if (words.size() == 2 && words[0] == "nodes")
-                total = words[1];
-            else if (words.size() == 2 && words[0].size() >= 4 && words[0] != "time")
-                expected.push_back(words[0] + ": " + words[1]);
-        }
-        ASSERT_FALSE(total.empty()) << tool.output;
-        expected.push_back("");
-        expected.push_back("Nodes searched: " + total);
-
-        EngineRun run = run_engine_with(session(std::string("position fen ") + fen + "\ngo perft 3\n"));
+    const GoPerftCase cases[] = {
+        {START_FEN, 3, 8902, {"e2e4: 600", "g1f3: 440"}},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862, {"e1g1: 2059"}},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, 9467, {"c4c5: 1409"}},
+        {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 1, 24, {"g2g1q: 1", "g2g1r: 1", "g2h1b: 1", "g2f1n: 1"}},
+        {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 3, 9483, {}},
+    };
+    for (const GoPerftCase& c : cases) {
+        const std::string name = std::string(c.fen) + " depth " + std::to_string(c.depth);
+        EngineRun run = run_engine_with(
+            session(std::string("position fen ") + c.fen + "\ngo perft " + std::to_string(c.depth) + "\n"));
         std::vector<std::string> lines = lines_of(run.output);
-        size_t first = 0;
-        while (first < lines.size() && lines[first] != "uciok")
-            first++;
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + long(first) + 1, lines.end()), expected) << fen;
+        ASSERT_GE(lines.size(), 2u) << name;
+        EXPECT_EQ(lines.back(), "Nodes searched: " + std::to_string(c.published)) << name;
+        // Each root move's line, and the lines' sum is the total.
+        uint64_t sum = 0;
+        int root_lines = 0;
+        for (const std::string& line : lines) {
+            const size_t colon = line.find(": ");
+            if (colon == 4 || colon == 5) {
+                sum += std::stoull(line.substr(colon + 2));
+                root_lines++;
+            }
+        }
+        EXPECT_EQ(sum, c.published) << name;
+        if (c.depth == 1) {
+            EXPECT_EQ(uint64_t(root_lines), c.published) << name;
+        }
+        for (const std::string& listed : c.listed)
+            EXPECT_EQ(lines_starting(run.output, listed).size(), 1u) << name << ": " << listed;
+    }
 
-        // The count leaves the position as it found it: a search after it
-        // counts what it would have counted without it.
+    // The count leaves the position as it found it: a search after it
+    // counts what it would have counted without it.
+    for (const char* fen : {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+                            "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"}) {
         auto nodes_of_depth_6 = [fen](const char* before) {
             EngineRun searched =
                 run_engine_with(session(std::string("position fen ") + fen + "\n" + before + "go depth 6\n"));
             return field(last_info(searched.output), "nodes");
         };
         EXPECT_EQ(nodes_of_depth_6("go perft 3\n"), nodes_of_depth_6("")) << fen;
+    }
+}
+
+// "go perft" with no depth it can take counts nothing and starts no search:
+// the refusal is all that follows, and the session reads on at once.
+TEST(UciAnalysis, GoPerftWithoutADepthIsRefused)
+{
+    for (const char* go : {"go perft", "go perft 0", "go perft -2", "go perft x"}) {
+        EngineRun run = run_engine_with(session(std::string("position startpos\n") + go + "\nisready\n"), 10);
+        EXPECT_EQ(run.exit_status, 0) << go << ":\n" << run.output;
+        EXPECT_EQ(lines_starting(run.output, "info string refused go perft").size(), 1u) << go << ":\n"
+                                                                                         << run.output;
+        EXPECT_EQ(lines_starting(run.output, "readyok").size(), 1u) << go;
+        EXPECT_TRUE(lines_starting(run.output, "bestmove").empty()) << go;
+        EXPECT_TRUE(lines_starting(run.output, "info depth").empty()) << go;
     }
 }
 

@@ -29,6 +29,8 @@ struct GoWords {
     long long depth = 0;
     long long mate = 0;
     long long perft = 0;
+    // "perft" was among the words, with a depth or not.
+    bool perft_asked = false;
     uint64_t nodes = NO_NODE_LIMIT;
     bool infinite = false;
     bool ponder = false;
@@ -114,9 +116,10 @@ GoWords read_go_words(const std::vector<std::string>& words, size_t first)
     GoWords go;
     for (size_t i = first; i < words.size(); i++) {
         const std::string& word = words[i];
-        if (const NumberWord* number = find_number_word(word))
+        if (const NumberWord* number = find_number_word(word)) {
+            go.perft_asked |= number->field == &GoWords::perft;
             i = read_number_word(go, *number, words, i);
-        else if (word == "nodes")
+        } else if (word == "nodes")
             i = read_nodes(go, words, i);
         else if (word == "infinite")
             go.infinite = true;
@@ -235,7 +238,7 @@ PerftDivision division;
 
 void send_perft(int depth)
 {
-    perft_divide(depth, division, &stop_requested);
+    perft_divide(depth, division, &stop_requested, PerftMoves::EVERY_LEGAL_MOVE);
     if (division.stopped) {
         send_info_string("go perft stopped before its count was done");
         return;
@@ -271,6 +274,10 @@ bool prepare_go(const std::vector<std::string>& words, size_t first)
         return false;
     }
     GoWords go = read_go_words(words, first);
+    // A count asked for with no depth it can take is refused, not turned
+    // into a search that nothing ends; the refusal has been said.
+    if (go.perft_asked && go.perft == 0)
+        return false;
     pending = limits_of(go);
     pending.perft_depth = int(go.perft);
     if (!go.search_moves.empty()) {

@@ -78,8 +78,8 @@ void set_up_position(const std::vector<std::string>& words, size_t first);
 void forget_position();
 void read_setoption(const std::vector<std::string>& words, size_t first);
 void new_uci_game();
-// False when the "go" cannot be searched (no position); it has then been
-// answered.
+// False when the "go" cannot be searched (no position), or asks for a
+// count with no depth it can take; it has then been answered.
 bool prepare_go(const std::vector<std::string>& words, size_t first);
 // A new session knows nothing of the moves to a control.
 void forget_control();
