@@ -418,6 +418,12 @@ bool disturbs_analysis(const std::string& line)
     return command == nullptr || command->disturbs_analysis;
 }
 
+bool changes_analysis_lines(const std::string& line)
+{
+    const std::string argument = argument_of(line);
+    return first_word(line) == "option" && trimmed(argument.substr(0, argument.find('='))) == "MultiPV";
+}
+
 bool xboard2_may_start_search(const std::string& line)
 {
     const std::string word = first_word(line);
