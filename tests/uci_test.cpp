@@ -659,6 +659,20 @@ TEST_F(UciSession, AGoDuringAnEndlessSearchEndsItFirst)
     }
 }
 
+// A go whose limit is refused answers by itself, soon, with no stop: the
+// GUI that sent it waits for a bestmove, and is told of the budget.
+TEST_F(UciSession, ARefusedLimitStillEndsTheSearch)
+{
+    for (const char* go : {"go movetime nan", "go depth -1", "go nodes -5"}) {
+        send_line(engine, std::string("position startpos\n") + go);
+        std::vector<std::string> lines = read_until(engine, "bestmove", 3000);
+        ASSERT_FALSE(lines.empty()) << go;
+        EXPECT_TRUE(starts_with(lines.back(), "bestmove ")) << go << ": " << lines.back();
+        EXPECT_EQ(count_starting(lines, "info string a refused limit is replaced by a search of 1000 ms"), 1)
+            << go;
+    }
+}
+
 TEST_F(UciSession, QuitDuringASearchEndsTheEngine)
 {
     send_line(engine, "position startpos");

@@ -29,12 +29,6 @@ std::atomic<bool> endless;
 std::mutex stop_mutex;
 std::condition_variable stop_signal;
 
-bool only_a_stop_ends(const SearchLimits& limits)
-{
-    return limits.infinite || (limits.budget_ms == NO_BUDGET && limits.nodes == NO_NODE_LIMIT &&
-                               limits.depth >= DEEPEST_ITERATION);
-}
-
 void stop_search()
 {
     std::lock_guard<std::mutex> lock(stop_mutex);

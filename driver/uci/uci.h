@@ -51,6 +51,9 @@ bool uci_may_start_search(const std::string& line);
 // The search the last "go" prepared.
 UciGo& uci_go();
 
+// Whether nothing but a "stop" would end a search with these limits.
+bool only_a_stop_ends(const SearchLimits& limits);
+
 // Runs it: an "info" line for each better line at the root and a last one
 // when the search ends. Returns the move to announce.
 Move uci_think(const UciGo& go);
