@@ -193,6 +193,38 @@ TEST(Uci, EveryLineShownIsLegalMoveByMove)
     }
 }
 
+// A search after one of the same position finds the root's replies in the
+// table: its lines still reach as deep as the iteration, with the table's
+// moves, legal move by move, and seldepth is never below depth.
+TEST(Uci, ALineTheTableAnsweredGoesOnWithTheTablesMoves)
+{
+    init_tables();
+    for (const char* fen :
+         {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}) {
+        const std::string search = std::string("position fen ") + fen + "\ngo depth 8\n";
+        EngineRun run = run_engine_with(session(search + search));
+        std::vector<std::string> lines = lines_of(run.output);
+        auto second = std::find(lines.begin(), lines.end(), lines_starting(run.output, "bestmove")[0]);
+        ASSERT_NE(second, lines.end()) << fen;
+        int shown = 0;
+        for (auto line = second + 1; line != lines.end(); ++line) {
+            if (!starts_with(*line, "info depth") || line->find(" pv ") == std::string::npos)
+                continue;
+            const int depth = std::stoi(field(*line, "depth"));
+            EXPECT_GE(std::stoi(field(*line, "seldepth")), depth) << *line;
+            const size_t pv = line->find(" pv ");
+            const size_t moves = words_of(line->substr(pv + 4)).size();
+            if (depth >= 2) {
+                EXPECT_GE(moves, 2u) << *line;
+            }
+            std::string bad;
+            EXPECT_TRUE(line_is_legal(fen, *line, bad)) << bad << " in " << *line;
+            shown++;
+        }
+        EXPECT_GE(shown, 8) << fen;
+    }
+}
+
 // "bestmove X ponder Y" as a line of two moves: false when it is not
 // legal from fen.
 bool answer_is_legal(const std::string& fen, const std::string& bestmove, std::string& bad)
