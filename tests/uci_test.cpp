@@ -922,6 +922,24 @@ TEST(UciAnalysis, SearchmovesConfinesTheRootToTheLegalMovesNamed)
     EXPECT_EQ(lines_of_depth(run.output, 2).size(), 2u) << run.output;
 }
 
+// A node limit that ends the first iteration answers with the best move
+// found so far among the allowed ones: the chosen moves, and with several
+// lines the best of the lines finished, as the whole first iteration finds.
+TEST(UciAnalysis, ANodeLimitInTheFirstIterationAnswersTheBestSoFar)
+{
+    const std::string kiwipete =
+        "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\n";
+    const std::string lines = "setoption name MultiPV value 5\n";
+    const std::string best =
+        lines_starting(run_engine_with(session(lines + kiwipete + "go depth 1\n")).output, "bestmove")[0];
+    for (const char* nodes : {"2500", "4000", "5000", "6400"}) {
+        EngineRun run = run_engine_with(session(lines + kiwipete + "go nodes " + nodes + "\n"));
+        EXPECT_EQ(lines_starting(run.output, "bestmove")[0], best) << nodes << ":\n" << run.output;
+    }
+    EngineRun run = run_engine_with(session("position startpos\ngo nodes 0 searchmoves h2h4\n"));
+    EXPECT_EQ(lines_starting(run.output, "bestmove")[0], "bestmove h2h4") << run.output;
+}
+
 struct OnlyMove {
     const char* go;
     int deepest;  // 0: deeper than 1
