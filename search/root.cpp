@@ -366,15 +366,18 @@ Move cut_first_iteration_move()
     return first_legal_move();
 }
 
-// A node limit can end the first iteration too. With several lines, the
-// best of those it has finished is the best found so far, whatever the
-// pass under way has entered in the table's row.
+// A node limit can end the first iteration too. With several lines, those
+// it has finished are the best found so far: they are reported, best
+// first, as a finished iteration's are, and the best of them answers,
+// whatever the pass under way has entered in the table's row.
 static Move cut_first_iteration_answer()
 {
     if (found_count == 0)
         return cut_first_iteration_move();
     int order[MOST_LINES];
     order_found_lines(order);
+    restore_best_line(found_lines[order[0]]);
+    report_found_lines(order);
     return found_lines[order[0]].moves[0];
 }
 

@@ -935,6 +935,27 @@ TEST(UciAnalysis, ANodeLimitInTheFirstIterationAnswersTheBestSoFar)
     for (const char* nodes : {"2500", "4000", "5000", "6400"}) {
         EngineRun run = run_engine_with(session(lines + kiwipete + "go nodes " + nodes + "\n"));
         EXPECT_EQ(lines_starting(run.output, "bestmove")[0], best) << nodes << ":\n" << run.output;
+        // The lines finished are shown, the move's last, with their scores.
+        const std::string last = last_info(run.output);
+        EXPECT_EQ(field(last, "depth"), "1") << nodes << ": " << last;
+        EXPECT_FALSE(field(last, "score").empty()) << nodes << ": " << last;
+        EXPECT_EQ("bestmove " + field(last, "pv"), best) << nodes << ": " << last;
+    }
+    // A weak level, whose few nodes end its first iteration of six lines
+    // here, draws among the lines it finished, within its bound of the best.
+    for (const char* seed : {"1", "2", "3", "4", "5"}) {
+        EngineRun run = run_engine_with(session(std::string("setoption name Skill Level value 0\n") +
+                                                "setoption name Skill Seed value " + seed + "\nucinewgame\n" +
+                                                kiwipete + "go wtime 60000 btime 60000\n"));
+        const std::string last = last_info(run.output);
+        EXPECT_EQ(field(last, "depth"), "1") << seed << ": " << last;
+        ASSERT_FALSE(field(last, "cp").empty()) << seed << ": " << last;
+        std::vector<std::string> infos = lines_starting(run.output, "info depth 1 ");
+        int best_score = -MATE_SCORE;
+        for (const std::string& info : infos)
+            if (!field(info, "cp").empty())
+                best_score = std::max(best_score, std::stoi(field(info, "cp")));
+        EXPECT_LE(best_score - std::stoi(field(last, "cp")), 177) << seed << ":\n" << run.output;
     }
     EngineRun run = run_engine_with(session("position startpos\ngo nodes 0 searchmoves h2h4\n"));
     EXPECT_EQ(lines_starting(run.output, "bestmove")[0], "bestmove h2h4") << run.output;
