@@ -87,10 +87,10 @@ export class Engine {
     return this.options.has(name);
   }
 
-  // Sends only what changed since it was last sent; at once when no
-  // search runs (the queue sees to that).
+  // Sends only what changed since it was last sent, once no search runs.
   setOptions(values) {
     return this.queue(async () => {
+      await this.halt();
       for (const [name, value] of Object.entries(values)) {
         if (!this.has(name) || this.sent.get(name) === String(value)) continue;
         this.post(`setoption name ${name} value ${value}`);
@@ -111,15 +111,18 @@ export class Engine {
   // Resolves with the bestmove, or with {move: null, cancelled: true}
   // when another search or a stop came first.
   go(position, go, onInfo) {
-    return this.queue(async () => {
+    let found;
+    // The queue waits for the search to be posted, not for it to end, so
+    // that what comes next (a stop, options, another search) can run.
+    const posted = this.queue(async () => {
       await this.halt();
-      const found = new Promise((resolve, reject) => {
+      found = new Promise((resolve, reject) => {
         this.search = { resolve, reject, onInfo, stopping: 0 };
       });
       this.post(`position ${position}`);
       this.post(`go ${go}`);
-      return found;
     });
+    return posted.then(() => found);
   }
 
   // Stops the running search (if any), without waiting in the queue:

@@ -93,7 +93,8 @@ function setUpEngineControls() {
   const threads = engine.options.get('Threads');
   if (threads && threads.max > 1) {
     $('threads').max = threads.max;
-    $('threads').value = Math.max(1, Math.min(threads.max, Math.floor((navigator.hardwareConcurrency || 2) / 2)));
+    const asked = new URLSearchParams(location.search).get('threads');
+    $('threads').value = asked || Math.max(1, Math.min(threads.max, Math.floor((navigator.hardwareConcurrency || 2) / 2)));
     $('engine-settings').hidden = false;
   }
 }
@@ -208,7 +209,9 @@ function runEngine() {
   const generation = page.generation;
   page.lines = [];
   page.figures = {};
-  scheduleRender();
+  page.searchFen = page.game.fen();
+  // At once, so that no line of the old position stays beside the new one.
+  drawThinking();
   if (!engine || page.error) return;
   const playing = page.mode === 'play';
   runClock(playing && !page.result);
@@ -277,12 +280,13 @@ function newGame() {
   engineReady.then(update, showError);
 }
 
-function setPlayers() {
+function setPlayers({ onlyNames = false } = {}) {
   const name = engine?.name || 'ostrel';
   const level = levelName();
-  const date = new Date().toISOString().slice(0, 10).replaceAll('-', '.');
-  page.game.setHeader('Event', 'Casual game');
-  page.game.setHeader('Date', date);
+  if (!onlyNames) {
+    page.game.setHeader('Event', 'Casual game');
+    page.game.setHeader('Date', new Date().toISOString().slice(0, 10).replaceAll('-', '.'));
+  }
   page.game.setHeader('White', page.userColor === 'w' ? 'Player' : `${name}${level}`);
   page.game.setHeader('Black', page.userColor === 'b' ? 'Player' : `${name}${level}`);
 }
@@ -321,7 +325,8 @@ function load() {
   page.timeResult = null;
   const last = page.game.history({ verbose: true }).pop();
   page.lastMove = last ? [last.from, last.to] : undefined;
-  if (!page.game.getHeaders().White || page.game.getHeaders().White === '?') setPlayers();
+  // A pasted game keeps its own tags; a position gets the players' names.
+  if (!page.game.getHeaders().White || page.game.getHeaders().White === '?') setPlayers({ onlyNames: true });
   resetClocks();
   update();
 }
@@ -467,6 +472,7 @@ function drawThinking() {
   $('nodes').dataset.count = figures.nodes ?? '';
   const shown = page.mode === 'analyse' ? page.lines : page.lines.slice(0, 1);
   const list = $('lines');
+  list.dataset.fen = page.searchFen || '';
   list.replaceChildren(
     ...shown.filter(Boolean).map((line) => {
       const item = document.createElement('li');
@@ -598,13 +604,26 @@ function wire() {
   window.addEventListener('resize', () => board.redrawAll());
 }
 
+// A link may set the first game: ?colour=b&movetime=0.5&threads=2
+// (and ?build=single or threads, read by chooseBuild).
+const URL_SETTINGS = { colour: 'colour', movetime: 'movetime', threads: 'threads', lines: 'multipv' };
+
+function readUrlSettings() {
+  const params = new URLSearchParams(location.search);
+  for (const [param, id] of Object.entries(URL_SETTINGS)) if (params.has(param)) $(id).value = params.get(param);
+  const colour = $('colour').value;
+  page.userColor = colour === 'random' ? (Math.random() < 0.5 ? 'w' : 'b') : colour;
+}
+
 function main() {
+  readUrlSettings();
   board = Chessground($('board'), {
     coordinates: true,
     movable: { free: false, showDests: true, events: { after: onBoardMove } },
     premovable: { enabled: false },
     draggable: { showGhost: true },
   });
+  board.set({ orientation: page.userColor === 'w' ? 'white' : 'black' });
   wire();
   resetClocks();
   setPlayers();
