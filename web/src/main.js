@@ -33,6 +33,7 @@ const page = {
   result: null,
   generation: 0,
   analysing: true,
+  engineJustMoved: false,
   lines: [],
   figures: {},
   searchFen: null,
@@ -182,6 +183,7 @@ async function think(generation) {
   page.stats.engineMoves++;
   if (page.stats.firstMoveMs === null) page.stats.firstMoveMs = performance.now();
   page.stats.lastSearch = { ...page.figures, move: result.move };
+  page.engineJustMoved = true;
   afterMove(move);
 }
 
@@ -207,13 +209,19 @@ async function stopAnalysis() {
 // What the engine does now: think for its move, analyse, or rest.
 function runEngine() {
   const generation = page.generation;
-  page.lines = [];
-  page.figures = {};
-  page.searchFen = page.game.fen();
-  // At once, so that no line of the old position stays beside the new one.
+  const playing = page.mode === 'play';
+  // In a game the engine's last search stays in view while the player
+  // thinks; anywhere else the old lines go at once, not to be taken for
+  // lines of the new position.
+  const keep = page.engineJustMoved;
+  page.engineJustMoved = false;
+  if (!keep) {
+    page.lines = [];
+    page.figures = {};
+    page.searchFen = page.game.fen();
+  }
   drawThinking();
   if (!engine || page.error) return;
-  const playing = page.mode === 'play';
   runClock(playing && !page.result);
   let work = null;
   if (page.result) work = engine.halt();
@@ -450,18 +458,24 @@ function drawMoves() {
   $('moves').dataset.count = String(history.length);
 }
 
-// The moves of a line in SAN, as far as they are legal from fen.
+// The moves of a line in SAN with their numbers, as far as they are legal from fen.
 function sanLine(fen, pv) {
   const game = new Chess(fen);
-  const sans = [];
+  const words = [];
   for (const uci of pv.slice(0, PV_MOVES_SHOWN)) {
+    const number = game.moveNumber();
+    const white = game.turn() === 'w';
+    let move;
     try {
-      sans.push(game.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] }).san);
+      move = game.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
     } catch {
       break;
     }
+    if (white) words.push(`${number}.`);
+    else if (words.length === 0) words.push(`${number}…`);
+    words.push(move.san);
   }
-  return sans.join(' ');
+  return words.join(' ');
 }
 
 function drawThinking() {
