@@ -118,13 +118,14 @@ function boundedNumber(input, fallback) {
   const value = Number(input.value);
   const min = input.min === '' ? -Infinity : Number(input.min);
   const max = input.max === '' ? Infinity : Number(input.max);
+  const name = input.labels[0]?.textContent.trim().split('\n')[0] || input.id;
   if (input.value === '' || !Number.isFinite(value)) {
-    $('settings-error').textContent = `${input.labels[0]?.textContent.trim() || input.id}: a number is needed; using ${fallback}`;
+    $('settings-error').textContent = `${name}: a number is needed; ${fallback} is used.`;
     return fallback;
   }
   if (value < min || value > max) {
     const kept = Math.min(max, Math.max(min, value));
-    $('settings-error').textContent = `${input.id}: ${value} is out of ${min}-${max}; using ${kept}`;
+    $('settings-error').textContent = `${name}: ${value} is outside ${min}-${max}; ${kept} is used.`;
     return kept;
   }
   return value;
@@ -610,7 +611,8 @@ function wire() {
     drawAnalysisButton();
     update();
   });
-  $('multipv').addEventListener('change', () => page.mode === 'analyse' && update());
+  // A new count of lines or of threads restarts an analysis with them.
+  for (const id of ['multipv', 'threads']) $(id).addEventListener('change', () => page.mode === 'analyse' && update());
   $('load').addEventListener('click', load);
   $('copy-pgn').addEventListener('click', copyPgn);
   $('move-form').addEventListener('submit', onTypedMove);

@@ -349,6 +349,33 @@ for (const build of BUILDS) {
       await page.close();
     });
 
+    test('a clock game, a flipped board, and the result at the end', async () => {
+      const page = await openPage(context, server, query());
+      await page.selectOption('#time-kind', 'clock');
+      await setValue(page, '#minutes', 1);
+      await setValue(page, '#increment', 2);
+      await page.click('#new-game');
+      await typeMove(page, 'd4');
+      const answered = await waitForUserTurn(page);
+      assert.ok(answered.log.some((line) => /^> go wtime \d+ btime \d+ winc 2000 binc 2000$/.test(line)), 'the engine is given the clocks');
+      assert.match(await page.textContent('#clock-bottom'), /^White [01]:\d\d$/);
+      assert.match(await page.textContent('#clock-top'), /^Black [01]:\d\d$/);
+      await page.click('#flip');
+      assert.ok(await page.evaluate(() => document.getElementById('board').classList.contains('orientation-black')));
+      assert.match(await page.textContent('#clock-bottom'), /^Black /);
+      // White mates in one: the page ends the game and says so.
+      await page.fill('#load-text', '7k/8/6K1/8/8/8/8/R7 w - - 0 1');
+      await page.click('#load');
+      await typeMove(page, 'Ra8');
+      await page.waitForFunction(() => document.getElementById('status').dataset.result === '1-0');
+      assert.match(await page.textContent('#status'), /1-0: White mates/);
+      assert.match(await page.inputValue('#pgn'), /\[Result "1-0"\]/);
+      await typeMove(page, 'Kg7');
+      assert.match(await page.textContent('#move-error'), /over/);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
     test('fits a phone-sized screen', async () => {
       const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
       const page = await openPage(phone, server, query());
