@@ -96,8 +96,16 @@ function setUpEngineControls() {
     $('threads').max = threads.max;
     const asked = new URLSearchParams(location.search).get('threads');
     $('threads').value = asked || Math.max(1, Math.min(threads.max, Math.floor((navigator.hardwareConcurrency || 2) / 2)));
-    $('engine-settings').hidden = false;
+    $('threads-label').hidden = false;
   }
+  const hash = engine.options.get('Hash');
+  if (hash) {
+    $('hash').min = hash.min;
+    $('hash').max = hash.max;
+    $('hash').value = hash.default;
+    $('hash-label').hidden = false;
+  }
+  $('engine-settings').hidden = $('threads-label').hidden && $('hash-label').hidden;
 }
 
 function onStrengthKind() {
@@ -140,8 +148,12 @@ function levelOptions() {
   return { ...full, 'UCI_Elo': level, 'UCI_LimitStrength': 'true' };
 }
 
-function threadOptions() {
-  return $('engine-settings').hidden ? {} : { Threads: Math.round(boundedNumber($('threads'), 1)) };
+// Threads and Hash, where the build offers them.
+function engineOptions() {
+  const options = {};
+  if (!$('threads-label').hidden) options.Threads = Math.round(boundedNumber($('threads'), 1));
+  if (!$('hash-label').hidden) options.Hash = Math.round(boundedNumber($('hash'), Number($('hash').min)));
+  return options;
 }
 
 function positionCommand() {
@@ -175,7 +187,7 @@ async function think(generation) {
   const fen = page.game.fen();
   page.searchFen = fen;
   $('settings-error').textContent = '';
-  await engine.setOptions({ ...levelOptions(), MultiPV: 1, ...threadOptions() });
+  await engine.setOptions({ ...levelOptions(), MultiPV: 1, ...engineOptions() });
   const result = await engine.go(positionCommand(), goCommand(), (info) => hearInfo(info, generation, fen));
   if (generation !== page.generation || result.cancelled) return;
   if (!result.move) return showError(`the engine answered no move in ${fen}`);
@@ -192,7 +204,7 @@ async function analyse(generation) {
   const fen = page.game.fen();
   page.searchFen = fen;
   const lines = Math.round(boundedNumber($('multipv'), 3));
-  await engine.setOptions({ ...levelOptions(), MultiPV: lines, ...threadOptions() });
+  await engine.setOptions({ ...levelOptions(), MultiPV: lines, ...engineOptions() });
   if (generation !== page.generation) return;
   await engine.go(positionCommand(), 'infinite', (info) => hearInfo(info, generation, fen));
 }
@@ -611,8 +623,8 @@ function wire() {
     drawAnalysisButton();
     update();
   });
-  // A new count of lines or of threads restarts an analysis with them.
-  for (const id of ['multipv', 'threads']) $(id).addEventListener('change', () => page.mode === 'analyse' && update());
+  // A new count of lines, threads or hash restarts an analysis with them.
+  for (const id of ['multipv', 'threads', 'hash']) $(id).addEventListener('change', () => page.mode === 'analyse' && update());
   $('load').addEventListener('click', load);
   $('copy-pgn').addEventListener('click', copyPgn);
   $('move-form').addEventListener('submit', onTypedMove);

@@ -349,6 +349,21 @@ for (const build of BUILDS) {
       await page.close();
     });
 
+    test('a take back while the engine thinks cancels its search', async () => {
+      const page = await openPage(context, server, query().replace(`movetime=${FAST_MOVE_SECONDS}`, 'movetime=30'));
+      await typeMove(page, 'e4');
+      await page.waitForFunction(() => Number(document.getElementById('depth').textContent) >= 1, null, { timeout: WAIT_MS });
+      await page.click('#take-back');
+      await page.waitForFunction(() => window.ostrelPage.log.at(-1).startsWith('< bestmove'), null, { timeout: WAIT_MS });
+      const back = await state(page);
+      assert.equal(back.fen, DEFAULT_POSITION);
+      assert.equal(back.turn, 'user');
+      assert.equal(back.stats.engineMoves, 0, 'the stopped search plays no move');
+      assert.equal(back.log.at(-2), '> stop');
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
     test('a clock game, a flipped board, and the result at the end', async () => {
       const page = await openPage(context, server, query());
       await page.selectOption('#time-kind', 'clock');
