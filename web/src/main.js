@@ -66,21 +66,55 @@ function chooseBuild() {
   throw new Error('this copy of the page has no one-thread build, and the page is not cross-origin isolated');
 }
 
+// Every line but the search's figures, which the panel shows.
 function logLine(direction, line) {
-  if (line.startsWith('info ')) return;
+  if (line.startsWith('info ') && !line.startsWith('info string ')) return;
   page.log.push(`${direction} ${line}`);
   if (page.log.length > MAX_LOG_LINES) page.log.splice(0, page.log.length - MAX_LOG_LINES);
   if ($('log-box').open) scheduleRender();
 }
 
+// A worker that has not answered uci by then is taken as failed; generous,
+// for a slow phone compiles the .wasm first.
+const ENGINE_START_MS = 60000;
+
+function startBuild(build) {
+  const started = new Engine(ENGINES[build], logLine);
+  let timer;
+  const late = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`the ${build} build did not answer uci in ${ENGINE_START_MS / 1000} s`)), ENGINE_START_MS);
+  });
+  return Promise.race([started.start(), late]).then(
+    () => {
+      clearTimeout(timer);
+      return started;
+    },
+    (error) => {
+      clearTimeout(timer);
+      started.terminate();
+      throw error;
+    },
+  );
+}
+
 async function startEngine() {
   page.build = chooseBuild();
-  engine = new Engine(ENGINES[page.build], logLine);
-  await engine.start();
+  let note = '';
+  try {
+    engine = await startBuild(page.build);
+  } catch (error) {
+    // The threaded build can fail where the page is isolated all the same
+    // (memory, an old browser): the one-thread build runs anywhere.
+    const asked = new URLSearchParams(location.search).has('build');
+    if (page.build !== 'threads' || asked || !ENGINES.single) throw error;
+    note = ` (the threaded build failed: ${error.message})`;
+    page.build = 'single';
+    engine = await startBuild(page.build);
+  }
   page.stats.readyMs = performance.now();
   setUpEngineControls();
   await engine.newGame();
-  $('engine-name').textContent = `${engine.name || 'engine'}, ${page.build === 'threads' ? 'threaded' : 'one-thread'} build`;
+  $('engine-name').textContent = `${engine.name || 'engine'}, ${page.build === 'threads' ? 'threaded' : 'one-thread'} build${note}`;
 }
 
 function setUpEngineControls() {

@@ -9,7 +9,8 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -391,6 +392,23 @@ for (const build of BUILDS) {
       await page.close();
     });
 
+    test('a game with the keyboard alone: Tab to the move box, type, Enter', async () => {
+      const page = await openPage(context, server, query());
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'move-input');
+      for (const [count, move] of [[2, 'Nf3'], [4, 'g2g3']]) {
+        await page.keyboard.type(move);
+        await page.keyboard.press('Enter');
+        await page.waitForFunction((n) => window.ostrelPage.stats.engineMoves === n / 2, count, { timeout: WAIT_MS });
+        assert.equal((await waitForUserTurn(page)).moves, count);
+      }
+      await page.keyboard.type('Ke8');
+      await page.keyboard.press('Enter');
+      assert.match(await page.textContent('#move-error'), /Ke8 is not a legal move/);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    });
+
     test('fits a phone-sized screen', async () => {
       const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
       const page = await openPage(phone, server, query());
@@ -414,4 +432,23 @@ test('the threaded build asked for on a plain host: the page says why it cannot 
   await page.waitForFunction(() => /cross-origin isolated/.test(document.getElementById('status').textContent), null, { timeout: WAIT_MS });
   await context.close();
   server.close();
+});
+
+test('a threaded build that fails to start: the page falls back to the one-thread build', async () => {
+  const broken = mkdtempSync(join(tmpdir(), 'ostrel-page-'));
+  cpSync(PAGE_DIR, broken, { recursive: true });
+  writeFileSync(join(broken, 'engine/wasm/ostrel.js'), "throw new Error('a broken build');\n");
+  const server = await startServer({ dir: broken, port: 0, isolate: true });
+  const context = await browser.newContext();
+  try {
+    const page = await openPage(context, server);
+    assert.equal(await page.evaluate(() => window.ostrelPage.build), 'single');
+    assert.match(await page.textContent('#engine-name'), /one-thread build \(the threaded build failed/);
+    await typeMove(page, 'e4');
+    await page.waitForFunction(() => window.ostrelPage.stats.engineMoves === 1, null, { timeout: WAIT_MS });
+  } finally {
+    await context.close();
+    server.close();
+    rmSync(broken, { recursive: true, force: true });
+  }
 });
