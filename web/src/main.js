@@ -18,6 +18,7 @@ const RENDER_MS = 100;
 const CLOCK_TICK_MS = 100;
 const MAX_ANALYSIS_LINES = 5;
 const FULL_STRENGTH_LEVEL = 20;
+const RATING_STEP = 50;
 
 const $ = (id) => document.getElementById(id);
 
@@ -151,8 +152,10 @@ function onStrengthKind() {
   const input = $('level');
   input.min = option.min;
   input.max = option.max;
+  // The middle of the range: a fair first opponent for most players.
+  const middle = (option.min + option.max) / 2;
+  input.value = kind === 'skill' ? Math.round(middle) : Math.round(middle / RATING_STEP) * RATING_STEP;
   input.step = 1;
-  input.value = kind === 'skill' ? Math.round((option.min + option.max) / 2) : option.default;
 }
 
 // A number from an input, kept within its bounds; a note when it was not.
@@ -222,6 +225,7 @@ async function think(generation) {
   page.searchFen = fen;
   $('settings-error').textContent = '';
   await engine.setOptions({ ...levelOptions(), MultiPV: 1, ...engineOptions() });
+  if (generation !== page.generation) return;
   const result = await engine.go(positionCommand(), goCommand(), (info) => hearInfo(info, generation, fen));
   if (generation !== page.generation || result.cancelled) return;
   if (!result.move) return showError(`the engine answered no move in ${fen}`);
