@@ -409,7 +409,7 @@ for (const build of BUILDS) {
       await page.close();
     });
 
-    test('fits a phone-sized screen', async () => {
+    test('fits a phone-sized screen, and takes a move by taps', async () => {
       const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
       const page = await openPage(phone, server, query());
       const fits = await page.evaluate(() => ({
@@ -417,7 +417,13 @@ for (const build of BUILDS) {
         board: document.getElementById('board').getBoundingClientRect().right,
       }));
       assert.ok(fits.scroll <= 390 && fits.board <= 390, `wider than the screen: ${JSON.stringify(fits)}`);
-      await page.tap('#board');
+      // A move by two taps, as on a phone.
+      const box = await page.locator('#board').boundingBox();
+      const tap = (file, rank) => page.touchscreen.tap(box.x + (file + 0.5) * box.width / 8, box.y + (7.5 - rank) * box.height / 8);
+      await tap(4, 1);
+      await tap(4, 3);
+      await page.waitForFunction(() => window.ostrelPage.stats.engineMoves === 1, null, { timeout: WAIT_MS });
+      assert.match(await page.textContent('#moves'), /^1\. e4 /);
       await page.screenshot({ path: join(OUT_DIR, `phone-${build.name}.png`), fullPage: true });
       await phone.close();
     });
