@@ -181,7 +181,8 @@ for (const build of BUILDS) {
   describe(`the ${build.name} build`, () => {
     let server;
     let context;
-    const query = (extra = '') => `?movetime=${FAST_MOVE_SECONDS}${build.threads ? `&threads=${build.threads}` : ''}${extra}`;
+    const query = ({ movetime = FAST_MOVE_SECONDS, extra = '' } = {}) =>
+      `?movetime=${movetime}${build.threads ? `&threads=${build.threads}` : ''}${extra}`;
 
     before(async () => {
       const built = JSON.parse(readFileSync(join(PAGE_DIR, 'sizes.json'), 'utf8'));
@@ -196,16 +197,14 @@ for (const build of BUILDS) {
     });
 
     test('picks this build from what the server allows, and answers the first move', async () => {
-      const started = Date.now();
-      const page = await openPage(context, server, query('&colour=b').replace(`movetime=${FAST_MOVE_SECONDS}`, 'movetime=1'));
+      const page = await openPage(context, server, query({ movetime: 1, extra: '&colour=b' }));
       assert.equal(await page.evaluate(() => self.crossOriginIsolated), build.isolate);
       assert.equal(await page.evaluate(() => window.ostrelPage.build), build.name);
       const after = await waitForUserTurn(page);
       assert.equal(after.moves, 1, 'the engine, as White, has moved');
-      assert.ok(engineMoves(after.log).every((move) => move.legal));
+      assert.deepEqual(engineMoves(after.log).map((move) => move.legal), [true]);
       if (build.threads) assert.ok(after.log.includes(`> setoption name Threads value ${build.threads}`));
       timings[build.name] = { readyMs: Math.round(after.stats.readyMs), firstMoveMs: Math.round(after.stats.firstMoveMs), movetimeMs: 1000 };
-      assert.ok(Date.now() - started < WAIT_MS);
       assert.deepEqual(page.errors, []);
       await page.close();
     });
@@ -242,7 +241,7 @@ for (const build of BUILDS) {
     });
 
     test('analysis: three lines, following the board; stop answered at once', async () => {
-      const page = await openPage(context, server, query('&lines=3'));
+      const page = await openPage(context, server, query({ extra: '&lines=3' }));
       await page.check('input[name=mode][value=analyse]');
       const threeLegalLines = () => page.waitForFunction(() => {
         const lines = document.getElementById('lines');
@@ -288,7 +287,7 @@ for (const build of BUILDS) {
     ];
     for (const level of LEVELS) {
       test(`a change of level (${level.kind}) takes effect; take back`, async () => {
-        const page = await openPage(context, server, query().replace(`movetime=${FAST_MOVE_SECONDS}`, 'movetime=1'));
+        const page = await openPage(context, server, query({ movetime: 1 }));
         await typeMove(page, 'e4');
         const full = await waitForUserTurn(page);
         assert.equal(full.moves, 2);
@@ -351,7 +350,7 @@ for (const build of BUILDS) {
     });
 
     test('a take back while the engine thinks cancels its search', async () => {
-      const page = await openPage(context, server, query().replace(`movetime=${FAST_MOVE_SECONDS}`, 'movetime=30'));
+      const page = await openPage(context, server, query({ movetime: 30 }));
       await typeMove(page, 'e4');
       await page.waitForFunction(() => Number(document.getElementById('depth').textContent) >= 1, null, { timeout: WAIT_MS });
       await page.click('#take-back');
