@@ -30,7 +30,8 @@ const page = {
   startFen: DEFAULT_POSITION,
   userColor: 'w',
   lastMove: undefined,
-  timeResult: null,
+  // A result the board does not show: a flag fall or a resignation.
+  endedBy: null,
   result: null,
   generation: 0,
   analysing: true,
@@ -294,7 +295,7 @@ function tryMove(move) {
 
 function gameResult() {
   const game = page.game;
-  if (page.timeResult) return page.timeResult;
+  if (page.endedBy) return page.endedBy;
   if (game.isCheckmate()) return game.turn() === 'w' ? { code: '0-1', why: 'Black mates' } : { code: '1-0', why: 'White mates' };
   if (game.isStalemate()) return { code: '1/2-1/2', why: 'stalemate' };
   if (game.isInsufficientMaterial()) return { code: '1/2-1/2', why: 'insufficient material' };
@@ -330,7 +331,7 @@ function newGame() {
   page.game = new Chess();
   page.startFen = DEFAULT_POSITION;
   page.lastMove = undefined;
-  page.timeResult = null;
+  page.endedBy = null;
   page.stats.lastStopMs = null;
   setPlayers();
   resetClocks();
@@ -360,12 +361,19 @@ function levelName() {
 function takeBack() {
   const game = page.game;
   if (game.history().length === 0) return;
-  page.timeResult = null;
+  page.endedBy = null;
   game.undo();
   // In a game, back to the player's own turn: the engine's answer goes too.
   if (page.mode === 'play') while (game.turn() !== page.userColor && game.history().length > 0) game.undo();
   const last = game.history({ verbose: true }).pop();
   page.lastMove = last ? [last.from, last.to] : undefined;
+  update();
+}
+
+function resign() {
+  if (page.mode !== 'play' || page.result) return;
+  const white = page.userColor === 'w';
+  page.endedBy = { code: white ? '0-1' : '1-0', why: `${white ? 'White' : 'Black'} resigns` };
   update();
 }
 
@@ -381,7 +389,7 @@ function load() {
   if (read.error) return;
   page.game = read.game;
   page.startFen = read.startFen;
-  page.timeResult = null;
+  page.endedBy = null;
   const last = page.game.history({ verbose: true }).pop();
   page.lastMove = last ? [last.from, last.to] : undefined;
   // A pasted game keeps its own tags; a position gets the players' names.
@@ -435,7 +443,7 @@ function tickClock() {
   if (side && page.clocks[side] <= 0) {
     page.clocks[side] = 0;
     const winner = side === 'w' ? 'Black' : 'White';
-    page.timeResult = { code: side === 'w' ? '0-1' : '1-0', why: `${side === 'w' ? 'White' : 'Black'} lost on time; ${winner} wins` };
+    page.endedBy = { code: side === 'w' ? '0-1' : '1-0', why: `${side === 'w' ? 'White' : 'Black'} lost on time; ${winner} wins` };
     update();
   }
   drawClocks();
@@ -652,6 +660,7 @@ function wire() {
   });
   $('new-game').addEventListener('click', newGame);
   $('take-back').addEventListener('click', takeBack);
+  $('resign').addEventListener('click', resign);
   $('analysis-take-back').addEventListener('click', takeBack);
   $('flip').addEventListener('click', flip);
   $('analysis-flip').addEventListener('click', flip);

@@ -391,7 +391,7 @@ for (const build of BUILDS) {
       await page.close();
     });
 
-    test('a game with the keyboard alone: Tab to the move box, type, Enter', async () => {
+    test('a game with the keyboard alone: Tab to the move box, type, Enter; resign', async () => {
       const page = await openPage(context, server, query());
       await page.keyboard.press('Tab');
       assert.equal(await page.evaluate(() => document.activeElement.id), 'move-input');
@@ -404,6 +404,10 @@ for (const build of BUILDS) {
       await page.keyboard.type('Ke8');
       await page.keyboard.press('Enter');
       assert.match(await page.textContent('#move-error'), /Ke8 is not a legal move/);
+      await page.focus('#resign');
+      await page.keyboard.press('Enter');
+      assert.match(await page.textContent('#status'), /0-1: White resigns/);
+      assert.match(await page.inputValue('#pgn'), /\[Result "0-1"\]/);
       assert.deepEqual(page.errors, []);
       await page.close();
     });
