@@ -80,6 +80,9 @@ struct HelperPool {
     std::atomic<int> helpers_in_search{0};
     std::mutex mutex;
     std::condition_variable helper_left;
+    // Whether the search under way started the helpers; the first thread's
+    // alone.
+    bool searching = false;
     // The root as the first thread had it when the search began; each
     // helper copies it before it searches, and nothing writes it meanwhile.
     SavedPosition root;
@@ -200,19 +203,28 @@ void start_helpers()
     save_position(pool.root);
     helpers_stop.store(false, std::memory_order_relaxed);
     pool.helpers_in_search.store(int(pool.helpers.size()), std::memory_order_relaxed);
-    for (const auto& helper : pool.helpers)
-        helper->published.nodes.store(0, std::memory_order_relaxed);
+    pool.searching = true;
     pool.wake_helpers_after(0);
 }
 
+// A search that started no helpers (one thread, or a search that keeps to
+// its own line) counts none: the counts published are cleared when the
+// helpers leave a search.
 uint64_t stop_helpers()
 {
-    if (pool.helpers.empty())
+    if (!pool.searching)
         return 0;
+    pool.searching = false;
     helpers_stop.store(true, std::memory_order_relaxed);
-    std::unique_lock<std::mutex> lock(pool.mutex);
-    pool.helper_left.wait(lock, [] { return pool.helpers_in_search.load(std::memory_order_acquire) == 0; });
-    return helper_nodes();
+    {
+        std::unique_lock<std::mutex> lock(pool.mutex);
+        pool.helper_left.wait(lock,
+                              [] { return pool.helpers_in_search.load(std::memory_order_acquire) == 0; });
+    }
+    const uint64_t nodes = helper_nodes();
+    for (const auto& helper : pool.helpers)
+        helper->published.nodes.store(0, std::memory_order_relaxed);
+    return nodes;
 }
 
 uint64_t helper_nodes()
