@@ -327,6 +327,10 @@ TEST_P(ThreadedUci, ALevelSearchesAsOnOneThread)
     ASSERT_TRUE(start_engine(alone));
     send_line(alone, "uci");
     ASSERT_FALSE(read_until(alone, "uciok", 5000).empty());
+    // The helpers have searched before, at full strength: the level counts
+    // none of their nodes.
+    send_line(engine, "position startpos\ngo depth 8");
+    ASSERT_FALSE(read_until(engine, "bestmove", 20000).empty());
     for (const char* go : {"go depth 30", "go wtime 60000 btime 60000"}) {
         const std::vector<std::string> expected = level_search(alone, go);
         ASSERT_FALSE(expected.empty()) << go;
