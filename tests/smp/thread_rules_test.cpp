@@ -49,15 +49,16 @@ constexpr double CAP_FACTOR = 4.0;
 // Generous enough for the thread sanitizer's build on two cores.
 constexpr int SEARCH_TIMEOUT_MS = 600000;
 
-long number_after(const std::string& line, const std::string& key)
+// Node counts pass 2^31 in a long search, beyond a 32-bit long.
+long long number_after(const std::string& line, const std::string& key)
 {
     const std::vector<std::string> words = words_after(line, key);
-    return words.empty() ? -1 : std::stol(words[0]);
+    return words.empty() ? -1 : std::stoll(words[0]);
 }
 
 struct SearchEnd {
-    long deepest;
-    long nodes;
+    long long deepest;
+    long long nodes;
 };
 
 // One search by a fresh engine on threads threads: the deepest depth it
@@ -96,7 +97,7 @@ TEST_P(ThreadRules, OneThreadsDepthWithinASmallFactorOfItsTime)
     ASSERT_GT(one.nodes, 0);
 
     const double one_thread_time = double(threads) * double(one.nodes);
-    const long cap = long(CAP_FACTOR * one_thread_time);
+    const long long cap = (long long)(CAP_FACTOR * one_thread_time);
     const SearchEnd several = search(threads, rule.fen, to_depth + " nodes " + std::to_string(cap));
     EXPECT_EQ(several.deepest, rule.depth) << "stopped by the node limit " << cap;
     EXPECT_LE(double(several.nodes), TIME_FACTOR * one_thread_time)
