@@ -12,32 +12,9 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// A sanitizer's shadow memory swells what is resident and needs more
-// address space than any limit these tests set.
-constexpr bool UNDER_SANITIZER = true;
-#else
-constexpr bool UNDER_SANITIZER = false;
-#endif
-
-constexpr long KB_PER_MB = 1024;
 // What the engine holds beside its table: code, stacks, buffers.
 constexpr long LARGEST_BASE_MB = 24;
 constexpr int ANSWER_MS = 20000;
-
-long resident_mb(int pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmRSS:") {
-            long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes / KB_PER_MB;
-        }
-    }
-    return -1;
-}
 
 bool wait_for(EngineChild& engine, const std::string& wanted)
 {
@@ -70,7 +47,7 @@ TEST(HashMemory, OnlyTheChosenTableIsResident)
         for (const std::string& line : c.lines)
             send_line(engine, line);
         ASSERT_TRUE(wait_for(engine, c.answer)) << c.lines[2];
-        const long resident = resident_mb(engine.pid);
+        const long resident = status_mb(engine.pid, "VmRSS:");
         EXPECT_GE(resident, c.megabytes) << c.lines[2];
         EXPECT_LT(resident, c.megabytes + LARGEST_BASE_MB) << c.lines[2];
         send_line(engine, "quit");

@@ -125,13 +125,6 @@ TEST(Strength, AWeakLevelWithAFixedSeedReplaysItsGames)
     EXPECT_NE(fresh[0], fresh[1]);
 }
 
-long ms_since(std::chrono::steady_clock::time_point start)
-{
-    return long(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count());
-}
-
 // Each level plays both sides of a game's first moves on a clock of 1 s and
 // 10 ms a move, the clock kept as a GUI keeps it: every move is legal, comes
 // before the flag falls, and comes with its own line as the last info.

@@ -590,9 +590,9 @@ struct Pondering {
 // the hint that follows it at once when it ponders; false when no move
 // comes.
 bool answer_and_ponder(EngineChild& engine, const std::string& user_move, Pondering& pondering,
-                       std::vector<std::string>* seen = nullptr)
+                       std::vector<std::string>* seen = nullptr, const std::string& clocks = CLOCKS)
 {
-    send_line(engine, CLOCKS + "usermove " + user_move);
+    send_line(engine, clocks + "usermove " + user_move);
     std::string move_line, hint;
     if (!read_up_to(engine, "move ", 5000, move_line, seen))
         return false;
@@ -793,37 +793,83 @@ TEST_F(Engine2, QuitDuringAPonderSearchLeavesAtOnce)
     engine.pid = -1;
 }
 
-// A game of twenty moves each with pondering on, the user playing the
-// reply pondered on every other move and its last legal move in between:
-// every move the engine plays is legal where it stands, and after nearly
-// every one it ponders (a line that ends with its move, a mate, expects no
-// reply).
-TEST_F(Engine2, APonderingGameOfHitsAndMisses)
+// A game that the engine plays by depth, the clock far from binding: each
+// search, the ponder searches among them, ends at the depth of "sd", so
+// that its moves and hints are the same on every run.
+const std::string GAME_BY_DEPTH = "hard\nnew\npost\nsd 4\nlevel 40 30 0\n";
+const std::string ROOMY_CLOCKS = "time 180000\notim 180000\n";
+
+// A line that waits for the ponder search and a ping behind it: the pong
+// comes once the search has ended by itself, so that a miss stops none
+// at a point the machine's speed would choose.
+bool wait_for_ponder_search_end(EngineChild& engine, int ping)
 {
-    init_tables();
+    send_line(engine, "post\nping " + std::to_string(ping));
+    return wait_for(engine, "pong " + std::to_string(ping), 20000);
+}
+
+struct PonderingGame {
+    std::vector<std::string> moves;  // from the start, the hints after "+"
+    int answers = 0;
+    int pondered = 0;
+    int hits = 0;
+    int misses = 0;
+};
+
+// Twenty moves each with pondering on, the user playing the reply pondered
+// on every other move, at once, and its last legal move in between, once
+// the ponder search is over.
+void play_pondering_game(EngineChild& engine, PonderingGame& played)
+{
     constexpr int MOVES = 20;
     std::vector<std::string> game = {"e2e4"};
+    send_line(engine, GAME_BY_DEPTH);
     Pondering pondering;
-    ASSERT_TRUE(start_pondering(engine, pondering));
-    int answers = 1;
-    int pondered = 1;
-    int hits = 0;
+    ASSERT_TRUE(answer_and_ponder(engine, "e2e4", pondering, nullptr, ROOMY_CLOCKS));
+    ASSERT_FALSE(pondering.reply.empty());
+    played = PonderingGame{{"e2e4"}, 1, 1, 0, 0};
     for (int move = 1; move < MOVES; move++) {
         game.push_back(pondering.move);
+        played.moves.push_back(pondering.move + "+" + pondering.reply);
         ASSERT_TRUE(all_legal(START_FEN, game)) << joined(game);
         std::vector<std::string> legal = legal_moves_after(game);
         if (legal.empty())
             break;  // the engine mated
         const bool hit = move % 2 && !pondering.reply.empty();
-        hits += hit;
         game.push_back(hit ? pondering.reply : legal.back());
-        usleep(100 * 1000);
-        ASSERT_TRUE(answer_and_ponder(engine, game.back(), pondering)) << joined(game);
-        answers++;
-        pondered += !pondering.reply.empty();
+        played.hits += hit;
+        played.misses += !hit && game.back() != pondering.reply;
+        if (!hit && !pondering.reply.empty()) {
+            ASSERT_TRUE(wait_for_ponder_search_end(engine, move)) << joined(game);
+        }
+        ASSERT_TRUE(answer_and_ponder(engine, game.back(), pondering, nullptr, ROOMY_CLOCKS)) << joined(game);
+        played.answers++;
+        played.pondered += !pondering.reply.empty();
     }
-    EXPECT_GE(pondered, answers - 2) << joined(game);
-    EXPECT_GE(hits, 3) << joined(game);
+}
+
+// Every move the engine plays is legal where it stands, after nearly every
+// one it ponders (a line that ends with its move, a mate, expects no
+// reply), hits and misses both come, and a second engine plays the same
+// game, move for move and hint for hint.
+TEST_F(Engine2, APonderingGameOfHitsAndMisses)
+{
+    init_tables();
+    PonderingGame played;
+    ASSERT_NO_FATAL_FAILURE(play_pondering_game(engine, played));
+    EXPECT_GE(played.pondered, played.answers - 2) << joined(played.moves);
+    EXPECT_GE(played.hits, 3) << joined(played.moves);
+    EXPECT_GE(played.misses, 3) << joined(played.moves);
+
+    EngineChild again;
+    ASSERT_TRUE(start_engine(again));
+    send_line(again, HANDSHAKE);
+    ASSERT_TRUE(wait_for(again, "feature done=1", 5000));
+    PonderingGame replayed;
+    ASSERT_NO_FATAL_FAILURE(play_pondering_game(again, replayed));
+    EXPECT_EQ(replayed.moves, played.moves);
+    send_line(again, "quit");
+    EXPECT_EQ(stop_engine(again), 0);
 }
 
 }  // namespace
