@@ -61,11 +61,6 @@ void end_position_set_up(bool taken);
 // if a move was played. The game record does not hear of it.
 bool enter_move(const char* line);
 
-// The side to move's legal moves as the generator lists them, written into
-// list (MOVE_LIST_SIZE entries); returns their number. The position is put
-// back byte for byte.
-int list_legal_moves(Move* list);
-
 // The limits of the engine's next move from the time control, its count of
 // moves to the control taken.
 SearchLimits limits_for_engine_move();

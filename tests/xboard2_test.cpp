@@ -614,14 +614,9 @@ std::vector<std::string> legal_moves_after(const std::vector<std::string>& moves
     if (!all_legal(START_FEN, moves))
         return legal;
     Move list[MOVE_LIST_SIZE];
-    const int count = gen_moves(list);
-    const bool in_check = side_in_check(side_to_move);
-    for (int i = 0; i < count; i++) {
-        if (make_move(list[i], in_check)) {
-            legal.push_back(move_text(list[i].from, list[i].to, list[i].flags));
-            unmake_move(list[i]);
-        }
-    }
+    const int count = list_legal_moves(list);
+    for (int i = 0; i < count; i++)
+        legal.push_back(move_text(list[i].from, list[i].to, list[i].flags));
     return legal;
 }
 
