@@ -794,13 +794,31 @@ TEST_F(Engine2, QuitDuringAPonderSearchLeavesAtOnce)
 const std::string GAME_BY_DEPTH = "hard\nnew\npost\nsd 4\nlevel 40 30 0\n";
 const std::string ROOMY_CLOCKS = "time 180000\notim 180000\n";
 
-// A line that waits for the ponder search and a ping behind it: the pong
-// comes once the search has ended by itself, so that a miss stops none
-// at a point the machine's speed would choose.
-bool wait_for_ponder_search_end(EngineChild& engine, int ping)
+// Plays the user's move and reads the engine's answer, then waits for the
+// ponder search that follows, if any, to end at its depth. The marker is a
+// line that changes nothing and is refused with a message: sent during a
+// ponder search it waits for the search's end without stopping it, as a
+// ping would not (a ping waiting behind another line stops the search,
+// one alone is answered at once). The hint comes before the marker's
+// answer, so that neither a slow machine nor a fast one changes what is
+// read, and the next move meets no search under way.
+bool answer_and_ponder_to_depth(EngineChild& engine, const std::string& user_move, Pondering& pondering,
+                                int marker)
 {
-    send_line(engine, "post\nping " + std::to_string(ping));
-    return wait_for(engine, "pong " + std::to_string(ping), 20000);
+    send_line(engine, ROOMY_CLOCKS + "usermove " + user_move);
+    std::string move_line;
+    if (!read_up_to(engine, "move ", 20000, move_line))
+        return false;
+    const std::string marker_line = "option Marker" + std::to_string(marker);
+    send_line(engine, marker_line);
+    std::vector<std::string> seen;
+    if (!wait_for(engine, "Error (unknown option): " + marker_line, 20000, &seen))
+        return false;
+    pondering = Pondering{move_line.substr(5), ""};
+    for (const std::string& line : seen)
+        if (starts_with(line, "Hint: "))
+            pondering.reply = line.substr(6);
+    return true;
 }
 
 struct PonderingGame {
@@ -812,15 +830,17 @@ struct PonderingGame {
 };
 
 // Twenty moves each with pondering on, the user playing the reply pondered
-// on every other move, at once, and its last legal move in between, once
-// the ponder search is over.
+// on every other move and its last legal move in between, each once the
+// ponder search has ended at its depth. (A reply that comes during the
+// search comes at a point the machine's speed chose; the tests on the
+// clock above play those.)
 void play_pondering_game(EngineChild& engine, PonderingGame& played)
 {
     constexpr int MOVES = 20;
     std::vector<std::string> game = {"e2e4"};
     send_line(engine, GAME_BY_DEPTH);
     Pondering pondering;
-    ASSERT_TRUE(answer_and_ponder(engine, "e2e4", pondering, nullptr, ROOMY_CLOCKS));
+    ASSERT_TRUE(answer_and_ponder_to_depth(engine, "e2e4", pondering, 0));
     ASSERT_FALSE(pondering.reply.empty());
     played = PonderingGame{{"e2e4"}, 1, 1, 0, 0};
     for (int move = 1; move < MOVES; move++) {
@@ -834,10 +854,7 @@ void play_pondering_game(EngineChild& engine, PonderingGame& played)
         game.push_back(hit ? pondering.reply : legal.back());
         played.hits += hit;
         played.misses += !hit && game.back() != pondering.reply;
-        if (!hit && !pondering.reply.empty()) {
-            ASSERT_TRUE(wait_for_ponder_search_end(engine, move)) << joined(game);
-        }
-        ASSERT_TRUE(answer_and_ponder(engine, game.back(), pondering, nullptr, ROOMY_CLOCKS)) << joined(game);
+        ASSERT_TRUE(answer_and_ponder_to_depth(engine, game.back(), pondering, move)) << joined(game);
         played.answers++;
         played.pondered += !pondering.reply.empty();
     }
