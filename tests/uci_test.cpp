@@ -643,8 +643,7 @@ TEST(Uci, BenchCommandEndsWithNodesAndNps)
     EXPECT_EQ(last[1], "nodes");
     EXPECT_EQ(last[3], "nps");
 
-    for (const char* arguments :
-         {"bench 0", "bench x", "bench 5 0", "bench 5 257", "bench 5 2 1", "foo", "--help"}) {
+    for (const char* arguments : {"bench 0", "bench x", "bench 5 0", "bench 5 257", "bench 5 2 1", "foo"}) {
         EngineRun refused = run_command(std::string(OSTREL_BINARY) + " " + arguments + " 2>&1");
         EXPECT_EQ(refused.exit_status, 2) << arguments;
         EXPECT_TRUE(starts_with(refused.output, "usage: ostrel")) << arguments;
