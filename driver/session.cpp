@@ -60,12 +60,7 @@ void end_position_set_up(bool taken)
     start_game_record();
 }
 
-SearchLimits limits_for_engine_move()
-{
-    const SearchLimits limits = limits_for_next_move(session.time_control);
-    count_search_on_clock(session.time_control);
-    return limits;
-}
+SearchLimits limits_for_engine_move() { return limits_for_next_move(session.time_control); }
 
 void start_listening()
 {
@@ -82,6 +77,63 @@ ThinkResult search_while_listening(const SearchLimits& limits, const SearchListe
     const ThinkResult result = think(limits, listener);
     stop_listening();
     return result;
+}
+
+namespace {
+
+// The one place a move of the engine's is counted on the clock.
+void count_move_on_clock()
+{
+    if (session.move_on_clock)
+        count_search_on_clock(session.time_control);
+    session.move_on_clock = false;
+}
+
+SearchedMove search_listening(const SearchLimits& limits, const SearchListener& listener, bool at_level,
+                              SearchEnded ended)
+{
+    start_listening();
+    const ThinkResult result = think(limits, listener);
+    const RootReport* drawn = at_level ? drawn_line() : nullptr;
+    const SearchedMove searched{drawn != nullptr ? drawn->pv[0] : result.move, result.move, result.nodes,
+                                drawn};
+    if (ended != nullptr)
+        ended(searched);
+    stop_listening();
+    return searched;
+}
+
+}  // namespace
+
+SearchedMove session_search_move(const SearchLimits& limits, const SearchListener& listener, bool on_clock,
+                                 SearchEnded ended)
+{
+    session.move_on_clock = on_clock;
+    const bool at_level = plays_below_full_strength();
+    const SearchedMove searched = search_listening(
+        limits_at_level(limits), at_level ? listener_at_level(listener) : listener, at_level, ended);
+    count_move_on_clock();
+    return searched;
+}
+
+SearchedMove session_search_analysis(const SearchLimits& limits, const SearchListener& listener,
+                                     SearchEnded ended)
+{
+    session.move_on_clock = false;
+    return search_listening(limits, listener, false, ended);
+}
+
+void session_ponder_hit(const SearchLimits& limits, bool on_clock)
+{
+    session.move_on_clock = on_clock;
+    hand_over_limits(limits_at_level(limits));
+}
+
+Move session_finished_ponder_move(const Move& found)
+{
+    session.move_on_clock = true;
+    count_move_on_clock();
+    return found;
 }
 
 EngineMove play_engine_move(const Move& best)

@@ -118,7 +118,25 @@ void send_final_info(const Move& best, uint64_t nodes)
 
 }  // namespace
 
-Move uci_think(const UciGo& go)
+namespace {
+
+// The last line, then what the caller does before the input stops being
+// read beside the search. The line drawn is the last heard and the one the
+// move comes with.
+SearchEnded after_final_info;
+
+void end_search(const SearchedMove& searched)
+{
+    if (searched.drawn != nullptr)
+        reported.heard(*searched.drawn);
+    send_final_info(searched.move, searched.nodes);
+    if (after_final_info != nullptr)
+        after_final_info(searched);
+}
+
+}  // namespace
+
+Move uci_think(const UciGo& go, SearchEnded ended)
 {
     reported.forget();
     SearchListener listener;
@@ -126,16 +144,13 @@ Move uci_think(const UciGo& go)
     listener.polled = report_progress;
     listener.root_move = report_root_move;
     last_shown_ms = 0;
-    const ThinkResult result = think(go.limits, go.at_level ? listener_at_level(listener) : listener);
-    Move best = result.move;
-    // The line drawn is the last shown and the one the move comes with.
-    const RootReport* drawn = go.at_level ? drawn_line() : nullptr;
-    if (drawn != nullptr) {
-        best = drawn->pv[0];
-        reported.heard(*drawn);
-    }
-    send_final_info(best, result.nodes);
-    return best;
+    after_final_info = ended;
+    // A ponder search is the engine's move only once "ponderhit" puts it on
+    // the clock.
+    const SearchedMove searched =
+        go.analysis ? session_search_analysis(go.limits, listener, end_search)
+                    : session_search_move(go.limits, listener, go.on_clock && !go.ponder, end_search);
+    return searched.move;
 }
 
 void send_bestmove(const Move& best)
