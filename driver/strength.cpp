@@ -34,9 +34,6 @@ const LevelPlay LEVEL_PLAY[FULL_STRENGTH_LEVEL] = {
     {200000, 3, 60}, {300000, 2, 45}, {600000, 2, 25}, {400000, 1, 0},  {1200000, 1, 0},
 };
 
-// Scores this close to a mate's are mates.
-constexpr int MATE_BOUND = MATE_SCORE - MAX_PLY;
-
 uint64_t game_seed;
 
 // A well-mixed 64-bit value of any 64-bit input.

@@ -25,9 +25,6 @@ ReportedLines reported;
 constexpr int PROGRESS_INTERVAL_MS = 1000;
 int last_shown_ms;
 
-// Scores this close to a mate's are mates: no line is longer than MAX_PLY.
-constexpr int MATE_BOUND = MATE_SCORE - MAX_PLY;
-
 // Mates in moves, rounded up: positive when the engine mates.
 std::string score_text(int score)
 {

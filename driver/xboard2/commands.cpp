@@ -3,7 +3,6 @@
 // GUI shows the user "Illegal move" or "Error", where silence would leave
 // it waiting or out of step.
 #include <climits>
-#include <cmath>
 #include <cstring>
 
 #include "driver/game_fen.h"
@@ -13,16 +12,13 @@
 #include "driver/session.h"
 #include "driver/text.h"
 #include "driver/xboard2/xboard2.h"
+#include "driver/xboard_words.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 
 Xboard2State xboard2;
 
 namespace {
-
-constexpr double MS_PER_SECOND = 1000;
-// An increment of a day a move is as good as no clock.
-constexpr double LONGEST_INCREMENT_S = 24 * 60 * 60;
 
 void illegal_move(const std::string& move) { send_line("Illegal move: " + echo(move)); }
 
@@ -138,64 +134,20 @@ void take_back_moves(int count, const std::string& line)
     position_changed();
 }
 
-// "level MPS BASE INC": the base is MIN or MIN:SEC, with anything after it
-// ignored as the document asks; the clock itself comes from "time".
-bool read_full_level(const std::string& line)
+// "memory N" is the Hash option in megabytes and "cores N" the Threads
+// option: the GUI gives the most the engine may take, so a larger number
+// is cut to the option's most. Only a table can be refused, for want of
+// memory.
+void set_clamped(const char* option_name, const std::string& argument, const std::string& line)
 {
-    const char* end;
-    long long moves;
-    if (!read_c_integer(line.c_str() + std::strlen("level"), moves, end) || moves < 0 || moves > INT_MAX ||
-        !is_blank(*end))
-        return false;
-    double base_minutes;
-    if (!read_c_real(end, base_minutes, end) || !std::isfinite(base_minutes) || base_minutes < 0)
-        return false;
-    if (*end == ':') {
-        double base_seconds;
-        read_c_real(end + 1, base_seconds, end);
-        if (!std::isfinite(base_seconds) || base_seconds < 0)
-            return false;
-    }
-    while (*end != '\0' && !is_blank(*end))
-        end++;
-    double increment_s;
-    if (!read_c_real(end, increment_s, end) || !std::isfinite(increment_s) || increment_s < 0 ||
-        increment_s > LONGEST_INCREMENT_S)
-        return false;
-    if (!trimmed(end).empty())
-        return false;
-    set_level(session.time_control, int(moves));
-    session.time_control.increment_ms = increment_s * MS_PER_SECOND;
-    return true;
-}
-
-// "memory N" is the Hash option in megabytes; the GUI gives the most the
-// engine may take, so a larger number is cut to the largest table.
-void set_memory(const std::string& argument, const std::string& line)
-{
-    const EngineOption& hash = *find_option("Hash");
-    int megabytes;
-    if (!read_int(argument, megabytes) || megabytes < hash.min) {
+    const EngineOption& option = *find_option(option_name);
+    int value;
+    if (!read_int(argument, value) || value < option.min) {
         report_error("invalid argument", line);
         return;
     }
-    if (megabytes > hash.max)
-        megabytes = hash.max;
-    if (!hash.set(megabytes))
+    if (!option.set(value < option.max ? value : option.max))
         report_error("out of memory", line);
-}
-
-// "cores N" is the Threads option; the GUI gives the most the engine may
-// use, so a larger number is cut to the most threads.
-void set_cores(const std::string& argument, const std::string& line)
-{
-    const EngineOption& threads = *find_option("Threads");
-    int cores;
-    if (!read_int(argument, cores) || cores < threads.min) {
-        report_error("invalid argument", line);
-        return;
-    }
-    threads.set(cores < threads.max ? cores : threads.max);
 }
 
 // "option NAME=VALUE" for the options offered as features.
@@ -350,7 +302,10 @@ const Command COMMANDS[] = {
     {"otim",
      [](const std::string& line, const std::string& argument) { set_value(is_number(argument), line); },
      false, false},
-    {"level", [](const std::string& line, const std::string&) { set_value(read_full_level(line), line); },
+    {"level",
+     [](const std::string& line, const std::string&) {
+         set_value(read_full_level(session.time_control, line), line);
+     },
      false, false},
     {"st",
      [](const std::string& line, const std::string& argument) {
@@ -372,8 +327,9 @@ const Command COMMANDS[] = {
     {"exit", [](const std::string&, const std::string&) { xboard2.analyzing = false; }, true, false},
     // Outside a search there is no progress to tell; xboard stops asking.
     {".", accepted, true, false},
-    {"memory", [](const std::string& line, const std::string& argument) { set_memory(argument, line); },
-     false, false},
+    {"memory",
+     [](const std::string& line, const std::string& argument) { set_clamped("Hash", argument, line); }, false,
+     false},
     {"option", [](const std::string& line, const std::string& argument) { read_option(argument, line); },
      false, false},
     {"exclude",
@@ -382,8 +338,9 @@ const Command COMMANDS[] = {
     {"include",
      [](const std::string& line, const std::string& argument) { change_exclusion(false, argument, line); },
      true, true},
-    {"cores", [](const std::string& line, const std::string& argument) { set_cores(argument, line); }, false,
-     false},
+    {"cores",
+     [](const std::string& line, const std::string& argument) { set_clamped("Threads", argument, line); },
+     false, false},
     {"variant", set_variant, true, true},
     {"xboard", accepted, true, true},
     {"accepted", accepted, false, false},
