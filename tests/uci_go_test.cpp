@@ -22,7 +22,7 @@ protected:
     // The limits the go prepares. The search is then made as the engine's
     // turn makes it, so that its move is counted on the clock when it
     // ends; the poll after a thousand nodes ends it at once.
-    SearchLimits go(const std::string& words, SearchEnded ended = nullptr)
+    SearchLimits go(const std::string& words, SearchEnded ended = send_search_end)
     {
         EXPECT_EQ(uci_line("go " + words), UciOutcome::SEARCH) << words;
         const SearchLimits prepared = uci_go().limits;
@@ -33,8 +33,9 @@ protected:
     }
     // The ponderhit that comes while the answer to a ponder search that
     // ended by itself waits for it.
-    static void ponderhit_while_waiting(const SearchedMove&)
+    static void ponderhit_while_waiting(const SearchedMove& searched)
     {
+        send_search_end(searched);
         session_ponder_hit(uci_go().limits_at_ponderhit, uci_go().on_clock);
     }
 };

@@ -115,23 +115,13 @@ void send_final_info(const Move& best, uint64_t nodes)
 
 }  // namespace
 
-namespace {
-
-// The last line, then what the caller does before the input stops being
-// read beside the search. The line drawn is the last heard and the one the
-// move comes with.
-SearchEnded after_final_info;
-
-void end_search(const SearchedMove& searched)
+// The line drawn is the last heard and the one the move comes with.
+void send_search_end(const SearchedMove& searched)
 {
     if (searched.drawn != nullptr)
         reported.heard(*searched.drawn);
     send_final_info(searched.move, searched.nodes);
-    if (after_final_info != nullptr)
-        after_final_info(searched);
 }
-
-}  // namespace
 
 Move uci_think(const UciGo& go, SearchEnded ended)
 {
@@ -141,12 +131,11 @@ Move uci_think(const UciGo& go, SearchEnded ended)
     listener.polled = report_progress;
     listener.root_move = report_root_move;
     last_shown_ms = 0;
-    after_final_info = ended;
     // A ponder search is the engine's move only once "ponderhit" puts it on
     // the clock.
     const SearchedMove searched =
-        go.analysis ? session_search_analysis(go.limits, listener, end_search)
-                    : session_search_move(go.limits, listener, go.on_clock && !go.ponder, end_search);
+        go.analysis ? session_search_analysis(go.limits, listener, ended)
+                    : session_search_move(go.limits, listener, go.on_clock && !go.ponder, ended);
     return searched.move;
 }
 

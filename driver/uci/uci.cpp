@@ -63,10 +63,11 @@ void wait_for_answer(const UciGo& go)
     stop_signal.wait(lock, [&go] { return answer_due(go); });
 }
 
-// The answer to "go infinite" and "go ponder" waits for the word that the
-// reader hears, while the reader still listens.
-void wait_for_answer_if_asked(const SearchedMove&)
+// The last line; the answer to "go infinite" and "go ponder" then waits
+// for the word that the reader hears, while the reader still listens.
+void wait_for_answer_if_asked(const SearchedMove& searched)
 {
+    send_search_end(searched);
     if (uci_go().waits_for_stop)
         wait_for_answer(uci_go());
 }

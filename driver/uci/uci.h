@@ -56,10 +56,12 @@ UciGo& uci_go();
 // Whether nothing but a "stop" would end a search with these limits.
 bool only_a_stop_ends(const SearchLimits& limits);
 
+// The last "info" line, of the move announced, when the search ends.
+void send_search_end(const SearchedMove& searched);
 // Runs it through the session: an "info" line for each better line at the
-// root and a last one when the search ends, then ended, if given, before
-// the input stops being read beside it. Returns the move to announce.
-Move uci_think(const UciGo& go, SearchEnded ended = nullptr);
+// root, then ended when the search ends, before the input stops being read
+// beside it. Returns the move to announce.
+Move uci_think(const UciGo& go, SearchEnded ended = send_search_end);
 
 // "go perft": the leaves under each root move, then their sum. A stop ends
 // the count, with nothing but an info string.
