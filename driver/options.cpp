@@ -73,7 +73,7 @@ int current_elo() { return strength_options.elo; }
 bool set_skill_seed(int seed)
 {
     strength_options.seed = seed;
-    start_strength_game();
+    start_strength_game(session.level);
     return true;
 }
 int current_skill_seed() { return strength_options.seed; }

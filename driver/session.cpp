@@ -14,7 +14,7 @@ void start_engine()
     init_tables();
     set_fen(START_FEN);
     clear_hash();
-    start_strength_game();
+    start_strength_game(session.level);
 }
 
 void set_up_start_position()
@@ -29,14 +29,14 @@ void new_game()
     clear_hash();
     session.time_control.depth_limit = DEEPEST_ITERATION;
     session.position_given = true;
-    start_strength_game();
+    start_strength_game(session.level);
 }
 
 void forget_earlier_games()
 {
     clear_hash();
     forget_earlier_searches();
-    start_strength_game();
+    start_strength_game(session.level);
 }
 
 namespace {
@@ -94,7 +94,7 @@ SearchedMove search_listening(const SearchLimits& limits, const SearchListener& 
 {
     start_listening();
     const ThinkResult result = think(limits, listener);
-    const RootReport* drawn = at_level ? drawn_line() : nullptr;
+    const RootReport* drawn = at_level ? drawn_line(session.level) : nullptr;
     const SearchedMove searched{drawn != nullptr ? drawn->pv[0] : result.move, result.move, result.nodes,
                                 drawn};
     if (ended != nullptr)
@@ -111,7 +111,9 @@ SearchedMove session_search_move(const SearchLimits& limits, const SearchListene
     session.move_on_clock = on_clock;
     const bool at_level = plays_below_full_strength();
     const SearchedMove searched = search_listening(
-        limits_at_level(limits), at_level ? listener_at_level(listener) : listener, at_level, ended);
+        limits_at_level(limits),
+        at_level ? listener_at_level(listener, session.search_lines, session.level) : listener, at_level,
+        ended);
     count_move_on_clock();
     return searched;
 }

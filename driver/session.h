@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/game_record.h"
+#include "driver/strength.h"
 #include "driver/time_control.h"
 #include "position/position.h"
 
@@ -33,6 +34,8 @@ struct Session {
     // a ponder hit on the reader's thread (under the input's lock, as the
     // search's end is).
     bool move_on_clock = false;
+    // The searches at a level below full strength (driver/strength.h).
+    LevelState level;
 };
 
 extern Session session;
