@@ -44,7 +44,7 @@ int level_for_elo(int elo);
 // set, Skill Level otherwise.
 struct StrengthOptions {
     int skill_level = FULL_STRENGTH_LEVEL;
-    bool limit_strength = false;
+    int limit_strength = 0;  // a check option: 0 or 1
     int elo = FULL_STRENGTH_RATING;
     // 0: a fresh seed at each new game.
     int seed = 0;

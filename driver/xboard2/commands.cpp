@@ -146,7 +146,7 @@ void set_clamped(const char* option_name, const std::string& argument, const std
         report_error("invalid argument", line);
         return;
     }
-    if (!option.set(value < option.max ? value : option.max))
+    if (!set_option(option, value < option.max ? value : option.max))
         report_error("out of memory", line);
 }
 
@@ -161,7 +161,7 @@ void read_option(const std::string& argument, const std::string& line)
     }
     int value;
     if (equals == std::string::npos || !read_int(trimmed(argument.substr(equals + 1)), value) ||
-        value < option->min || value > option->max || !option->set(value)) {
+        value < option->min || value > option->max || !set_option(*option, value)) {
         report_error("invalid argument", line);
         return;
     }
@@ -206,8 +206,8 @@ namespace {
 std::string feature_control(const EngineOption& option)
 {
     if (option.kind == OptionKind::CHECK)
-        return " -check " + std::to_string(option.current());
-    return " -spin " + std::to_string(option.current()) + " " + std::to_string(option.min) + " " +
+        return " -check " + std::to_string(option_value(option));
+    return " -spin " + std::to_string(option_value(option)) + " " + std::to_string(option.min) + " " +
            std::to_string(option.max);
 }
 
