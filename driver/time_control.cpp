@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 
 // Moves the engine assumes are left when the game is one control and no
