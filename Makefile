@@ -6,6 +6,10 @@
 # no GoogleTest is needed). Without one, as on a worker that has only a
 # compiler, $(CXX) builds it alone in build/make-COMPILER with the flags of the
 # Release build; the engine searches the same nodes either way.
+#
+# make wasm: the engine for a browser's Web Worker, built with emscripten
+# by the CMake presets wasm (threaded, build/wasm) and wasm-single (one
+# thread, build/wasm-single); see docs/browser.md.
 BUILD_DIR := build/make
 JOBS ?= 4
 CMAKE ?= cmake
@@ -40,7 +44,7 @@ ifeq ($(shell $(CXX) -march=$(MARCH) -x c++ -E /dev/null >/dev/null 2>&1 && echo
 PLAIN_FLAGS += -march=$(MARCH)
 endif
 
-.PHONY: all clean
+.PHONY: all clean wasm
 all:
 
 # The engine by the compiler alone; PGO_FLAGS serve make install.
@@ -66,6 +70,10 @@ all: $(BUILT)
 ifdef EXE
 	cp $(BUILT) $(EXE)
 endif
+
+wasm:
+	$(CMAKE) --preset wasm && $(CMAKE) --build --preset wasm -j $(JOBS)
+	$(CMAKE) --preset wasm-single && $(CMAKE) --build --preset wasm-single -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR) build/make-*

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "driver/platform.h"
 #include "driver/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -119,7 +120,7 @@ int run_bench_command(int count, char** words)
         return BENCH_BAD_ARGUMENTS;
     if (count >= 1 && !read_count(words[0], MOST_BENCH_DEPTH, depth))
         return BENCH_BAD_ARGUMENTS;
-    if (count == 2 && !read_count(words[1], MAX_SEARCH_THREADS, threads))
+    if (count == 2 && !read_count(words[1], most_threads_offered(), threads))
         return BENCH_BAD_ARGUMENTS;
     // The signature is the one thread's; more threads time a parallel
     // search of the same positions, whose counts vary from run to run.

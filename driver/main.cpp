@@ -8,6 +8,7 @@
 
 #include "driver/bench.h"
 #include "driver/output.h"
+#include "driver/platform.h"
 #include "driver/session.h"
 #include "driver/text.h"
 #include "driver/uci/uci.h"
@@ -48,7 +49,7 @@ The manual: man 6 ostrel.
 
 void print_usage(std::FILE* stream)
 {
-    std::fprintf(stream, USAGE, MOST_BENCH_DEPTH, DEFAULT_BENCH_DEPTH, MAX_SEARCH_THREADS);
+    std::fprintf(stream, USAGE, MOST_BENCH_DEPTH, DEFAULT_BENCH_DEPTH, most_threads_offered());
 }
 
 int run_engine()
@@ -57,7 +58,7 @@ int run_engine()
     print_banner(VERSION_TEXT);
     start_engine();
     static char first_line[LINE_BUFFER_SIZE];
-    if (!std::fgets(first_line, sizeof first_line, stdin))
+    if (!read_first_line(first_line, sizeof first_line))
         return 0;
     // In protocol 1 the line could only ever have been ignored.
     if (starts_with_word(first_line, "uci"))
