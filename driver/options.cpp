@@ -50,8 +50,8 @@ const EngineOption ENGINE_OPTIONS[] = {
     {"Hash", OptionKind::SPIN, MIN_HASH_MB, largest_hash_mb(), DEFAULT_HASH_MB, DEFAULT_HASH_MB, false,
      nullptr, set_hash},
     // Protocol 2 sets it with "cores".
-    {"Threads", OptionKind::SPIN, 1, most_threads_offered(), DEFAULT_THREADS, DEFAULT_THREADS, false,
-     nullptr, set_threads},
+    {"Threads", OptionKind::SPIN, 1, most_threads_offered(), DEFAULT_THREADS, DEFAULT_THREADS, false, nullptr,
+     set_threads},
     {"Clear Hash", OptionKind::BUTTON, 0, 0, 0, 0, false, nullptr, press_clear_hash},
     {"Move Overhead", OptionKind::SPIN, 0, MAX_MOVE_OVERHEAD_MS, DEFAULT_MOVE_OVERHEAD_MS,
      UCI_MOVE_OVERHEAD_MS, true, &session.time_control.move_overhead_ms, nullptr},
