@@ -12,7 +12,7 @@
 set(ostrel_timed_tests
   "^ClockRelay\\."
   "^Flush\\.EachReportLineArrivesWhenItIsWritten$"
-  "^Games\\.(CommandsSentDuringAGameAreNotPlayed|SearchesKeepToTheirBudget|AGuiInterruptDoesNotEndTheEngine|TwoEnginesPlayGamesRelayedMoveByMove)$"
+  "^Games\\."
   "^Strength\\.EveryLevelPlaysLegalMovesInTimeOnAShortClock$"
   "^Uci\\.MovetimeIsTheBudget$"
   "^UciSession\\."
