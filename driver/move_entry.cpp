@@ -76,10 +76,12 @@ void finish_played_move()
 
 bool enter_move(const char* line)
 {
-    if (castling_notation == CastlingNotation::CASTLING_SIDE && castling_of_side(line) >= 0) {
-        const CastlingRule& rule = castling_rules[castling_of_side(line)];
+    const int side_castling =
+        castling_notation == CastlingNotation::CASTLING_SIDE ? castling_of_side(line) : -1;
+    if (side_castling >= 0) {
+        const CastlingRule& rule = castling_rules[side_castling];
         Move played;
-        if (!(live_state.castle_rights & (1 << castling_of_side(line))) ||
+        if (!(live_state.castle_rights & (1 << side_castling)) ||
             !play_listed_move(rule.king_from, rule.move_to, 0, &played))
             return false;
         finish_played_move();

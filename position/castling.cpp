@@ -72,18 +72,4 @@ void set_standard_castling()
     set_castling_rule(right_index(BLACK_QUEENSIDE), E8, A8);
 }
 
-bool castling_is_standard()
-{
-    constexpr uint8_t STANDARD_ROOKS[CASTLE_RIGHT_COUNT] = {H1, A1, H8, A8};
-    for (int index = 0; index < CASTLE_RIGHT_COUNT; index++) {
-        if (!(live_state.castle_rights & (1 << index)))
-            continue;
-        const CastlingRule& rule = castling_rules[index];
-        if (rule.king_from != (right_color(index) == WHITE ? E1 : E8) ||
-            rule.rook_from != STANDARD_ROOKS[index])
-            return false;
-    }
-    return true;
-}
-
 OSTREL_COPY_END

@@ -110,7 +110,7 @@ static_assert(sizeof(StateSnapshot) == 64, "one 64-byte record per ply, without 
 // destination, as in the standard game, where the king cannot step there
 // otherwise; else, when it stands on it or next to it, the rook's square,
 // for the king never takes its own rook.
-constexpr int MOST_CROSSED_SQUARES = 6;
+constexpr int MOST_CROSSED_SQUARES = 5;  // a king on b1 to g1
 struct CastlingRule {
     uint8_t king_from;
     uint8_t rook_from;
@@ -340,8 +340,6 @@ void set_standard_castling();
 void set_castling_rule(int index, int king_from, int rook_from);
 // castle_mask from castling_rules and the rights held.
 void set_castle_mask();
-// Whether every right names the standard game's king and rook squares.
-bool castling_is_standard();
 
 // The key of the current position computed from scratch, for checking the
 // incremental one.

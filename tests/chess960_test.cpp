@@ -257,12 +257,15 @@ TEST(Chess960, CastlingIsRefusedWhereTheRulesForbidIt)
 TEST(Chess960, StandardCastlingIsTheKingsMoveToItsSquare)
 {
     set_up_shuffled("r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1");
-    EXPECT_TRUE(castling_is_standard());
     EXPECT_EQ(castling_rules[right_index(WHITE_KINGSIDE)].move_to, G1);
     EXPECT_EQ(castling_rules[right_index(WHITE_QUEENSIDE)].move_to, C1);
+    // Where the king stands on its square or beside it, the move names
+    // the rook, apart from the king's own steps.
     set_up_shuffled("1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1");
-    EXPECT_FALSE(castling_is_standard());
     EXPECT_EQ(castling_rules[right_index(WHITE_KINGSIDE)].move_to, H1);
+    set_up_shuffled("rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w HAha - 0 1");
+    EXPECT_EQ(castling_rules[right_index(WHITE_QUEENSIDE)].move_to, A1);
+    EXPECT_EQ(castling_rules[right_index(WHITE_KINGSIDE)].move_to, G1);
 }
 
 // A right whose king or rook is not there, or two for one side, or a
