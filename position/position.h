@@ -110,7 +110,7 @@ static_assert(sizeof(StateSnapshot) == 64, "one 64-byte record per ply, without 
 // destination, as in the standard game, where the king cannot step there
 // otherwise; else, when it stands on it or next to it, the rook's square,
 // for the king never takes its own rook.
-constexpr int MOST_CROSSED_SQUARES = 5;  // a king on b1 to g1
+constexpr int MOST_CROSSED_SQUARES = 6;  // a king on a1 to g1
 struct CastlingRule {
     uint8_t king_from;
     uint8_t rook_from;

@@ -13,11 +13,11 @@
 
 namespace {
 
-// The counts were made by Debian's stockfish (16.1), with
+// The counts were made by Debian's stockfish (15.1), with
 // "setoption name UCI_Chess960 value true", "position fen FEN" and
 // "go perft DEPTH", for each FEN in both of its forms, which gave the same
-// count. The positions a few moves in were reached by stockfish playing the
-// moves named beside them from a start of tools/chess960-book. These
+// count. The positions a few moves in are stockfish's after short lines
+// ("position fen START moves ...") from starts of tools/chess960-book. These
 // counts include bishop and rook promotions, which the engine does not
 // generate: no tree here reaches a promotion.
 struct ShuffledPerft {
@@ -28,8 +28,10 @@ struct ShuffledPerft {
 };
 
 const ShuffledPerft SHUFFLED_PERFTS[] = {
+    // The standard start.
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1",
      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 4865609},
+    // Starts of tools/chess960-book --count 14 --seed 7.
     {"nrqkbrnb/pppppppp/8/8/8/8/PPPPPPPP/NRQKBRNB w FBfb - 0 1",
      "nrqkbrnb/pppppppp/8/8/8/8/PPPPPPPP/NRQKBRNB w KQkq - 0 1", 4, 163311},
     {"nrnqbbkr/pppppppp/8/8/8/8/PPPPPPPP/NRNQBBKR w HBhb - 0 1",
@@ -58,6 +60,7 @@ const ShuffledPerft SHUFFLED_PERFTS[] = {
      "brkrnqnb/pppppppp/8/8/8/8/PPPPPPPP/BRKRNQNB w KQkq - 0 1", 4, 196092},
     {"rnbqknrb/pppppppp/8/8/8/8/PPPPPPPP/RNBQKNRB w GAga - 0 1",
      "rnbqknrb/pppppppp/8/8/8/8/PPPPPPPP/RNBQKNRB w KQkq - 0 1", 4, 201561},
+    // Double shuffles: tools/chess960-book --double --count 4 --seed 3.
     {"rqnkrbbn/pppppppp/8/8/8/8/PPPPPPPP/BNRKQNRB w GCea - 0 1",
      "rqnkrbbn/pppppppp/8/8/8/8/PPPPPPPP/BNRKQNRB w KQkq - 0 1", 4, 198467},
     {"nrbbqnkr/pppppppp/8/8/8/8/PPPPPPPP/RNKBNQBR w HAhb - 0 1",
@@ -66,6 +69,9 @@ const ShuffledPerft SHUFFLED_PERFTS[] = {
      "rkrbbnqn/pppppppp/8/8/8/8/PPPPPPPP/NRKRBBNQ w KQkq - 0 1", 4, 163727},
     {"qrbbnknr/pppppppp/8/8/8/8/PPPPPPPP/RNQKBBRN w GAhb - 0 1",
      "qrbbnknr/pppppppp/8/8/8/8/PPPPPPPP/RNQKBBRN w KQkq - 0 1", 4, 182965},
+    // From RBBQNNKR: a rook moved; the king moved; a rook taken; White
+    // castled (the king stays on g1); both castled; one castled, then a
+    // rook moved on the other side.
     {"rbbqnnkr/ppppppp1/8/7p/7P/7R/PPPPPPP1/RBBQNNK1 b Aha - 1 2",
      "rbbqnnkr/ppppppp1/8/7p/7P/7R/PPPPPPP1/RBBQNNK1 b Qkq - 1 2", 4, 460316},
     {"rbbqnnkr/1ppppppp/8/p7/5P2/8/PPPPPKPP/RBBQNN1R b ha - 1 2",
@@ -78,12 +84,18 @@ const ShuffledPerft SHUFFLED_PERFTS[] = {
      "rbbqnrk1/pppppppp/4n3/8/8/4N3/PPPPPPPP/RBBQNRK1 w - - 4 3", 4, 237437},
     {"1bbqn1kr/1ppppppp/r3n3/p7/P7/4N3/1PPPPPPP/RBBQNRK1 w h - 1 4",
      "1bbqn1kr/1ppppppp/r3n3/p7/P7/4N3/1PPPPPPP/RBBQNRK1 w k - 1 4", 4, 405689},
+    // Set up to try one rule each: king on g1 with rooks on b and h; the
+    // rook jumping the king (b1, a1); a rook that shields only until it
+    // moves; two rooks on one side (X-FEN names the inner one by file);
+    // rights on one side only.
     {"1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1", "1r4kr/8/8/8/8/8/8/1R4KR w KQkq - 0 1", 4, 237166},
     {"rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w HAha - 0 1", "rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w KQkq - 0 1",
      4, 317199},
     {"4k3/8/8/8/8/8/8/rR3K2 w B - 0 1", "4k3/8/8/8/8/8/8/rR3K2 w Q - 0 1", 5, 375633},
     {"4k3/8/8/8/8/8/8/R3K1RR w G - 0 1", "4k3/8/8/8/8/8/8/R3K1RR w G - 0 1", 5, 894953},
     {"rr1k1r2/8/8/8/8/8/8/2R1K1R1 w GCb - 0 1", "rr1k1r2/8/8/8/8/8/8/2R1K1R1 w KQb - 0 1", 4, 378837},
+    // A few moves into other starts: kings moved, castled with the king
+    // crossing three squares, rooks moved and taken.
     {"nrbkrbnq/pp1ppppp/2p5/8/8/2P5/PPKPPPPP/NRB1RBNQ b eb - 1 2",
      "nrbkrbnq/pp1ppppp/2p5/8/8/2P5/PPKPPPPP/NRB1RBNQ b kq - 1 2", 4, 227217},
     {"nrbkr2q/pppp1ppp/5n2/2b1p3/2B1P3/5N2/PPPP1PPP/NRB2RKQ b eb - 5 4",
@@ -104,6 +116,9 @@ const ShuffledPerft SHUFFLED_PERFTS[] = {
      "qrbbn1nr/pppp1pkp/6p1/4p3/4P3/6P1/PPPP1PBP/RNQKB1RN w KQ - 2 4", 4, 279119},
     {"qrbbnknr/pppppppp/8/8/8/2N5/PPPPPPPP/R1QKBBRN b GAhb - 1 1",
      "qrbbnknr/pppppppp/8/8/8/2N5/PPPPPPPP/R1QKBBRN b KQkq - 1 1", 4, 233313},
+    // A king in the corner crosses six squares to g1 (or h8 to c8: five).
+    {"4k3/8/8/8/8/8/8/K6R w H - 0 1", "4k3/8/8/8/8/8/8/K6R w K - 0 1", 4, 7097},
+    {"r6k/8/8/8/8/8/8/4K3 b a - 0 1", "r6k/8/8/8/8/8/8/4K3 b q - 0 1", 4, 7096},
 };
 
 // Over this many leaves a tree is left to optimised builds.
@@ -204,6 +219,8 @@ const CastlingCase CASTLING_CASES[] = {
     {"4k3/8/8/8/8/8/8/4KR2 w F - 0 1", WHITE_KINGSIDE, G1, F1},
     // The rook stands on the king's square to be, an outer rook beside it.
     {"4k3/8/8/8/8/8/8/R3K1RR w G - 0 1", WHITE_KINGSIDE, G1, F1},
+    // The farthest a king can go: from the corner across six squares.
+    {"4k3/8/8/8/8/8/8/K6R w H - 0 1", WHITE_KINGSIDE, G1, F1},
 };
 
 TEST(Chess960, CastlingPutsKingAndRookOnTheStandardSquares)
