@@ -3,8 +3,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <string>
 
+#include "driver/platform.h"
 #include "driver/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -64,15 +64,6 @@ int64_t microseconds_now()
     return std::chrono::duration_cast<std::chrono::microseconds>(now).count();
 }
 
-int bench_usage()
-{
-    std::fprintf(stderr,
-                 "usage: ostrel [bench [DEPTH [THREADS]]]  (no arguments: the engine; DEPTH 1 to %d, default "
-                 "%d; THREADS 1 to %d, default 1)\n",
-                 MAX_PLY - 1, DEFAULT_BENCH_DEPTH, MAX_SEARCH_THREADS);
-    return 2;
-}
-
 bool read_count(const char* text, int most, int& count)
 {
     long long value;
@@ -121,16 +112,16 @@ BenchSearch bench_search(int depth, const SearchListener& listener)
     return BenchSearch{result.move, result.nodes, microseconds_now() - start};
 }
 
-int run_command_line(int argc, char** argv)
+int run_bench_command(int count, char** words)
 {
     int depth = DEFAULT_BENCH_DEPTH;
     int threads = 1;
-    if (argc < 2 || argc > 4 || std::string(argv[1]) != "bench")
-        return bench_usage();
-    if (argc >= 3 && !read_count(argv[2], MAX_PLY - 1, depth))
-        return bench_usage();
-    if (argc == 4 && !read_count(argv[3], MAX_SEARCH_THREADS, threads))
-        return bench_usage();
+    if (count > 2)
+        return BENCH_BAD_ARGUMENTS;
+    if (count >= 1 && !read_count(words[0], MOST_BENCH_DEPTH, depth))
+        return BENCH_BAD_ARGUMENTS;
+    if (count == 2 && !read_count(words[1], most_threads_offered(), threads))
+        return BENCH_BAD_ARGUMENTS;
     // The signature is the one thread's; more threads time a parallel
     // search of the same positions, whose counts vary from run to run.
     set_search_threads(threads);

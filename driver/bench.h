@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "position/position.h"
 #include "search/think.h"
 
 constexpr int DEFAULT_BENCH_DEPTH = 9;
+constexpr int MOST_BENCH_DEPTH = MAX_PLY - 1;
 
 extern const char* const BENCH_POSITIONS[];
 extern const int BENCH_POSITION_COUNT;
@@ -25,6 +27,8 @@ struct BenchSearch {
 
 BenchSearch bench_search(int depth, const SearchListener& listener);
 
-// "ostrel ARGUMENTS": "bench [DEPTH [THREADS]]" runs the bench; anything
-// else gets a usage line and status 2.
-int run_command_line(int argc, char** argv);
+// "ostrel bench WORDS": the count words after "bench", [DEPTH [THREADS]],
+// run the bench and give its status; words it cannot use give
+// BENCH_BAD_ARGUMENTS, and the caller prints the usage.
+constexpr int BENCH_BAD_ARGUMENTS = 2;
+int run_bench_command(int count, char** words);

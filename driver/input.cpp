@@ -1,14 +1,14 @@
-// One thread reads standard input and nothing else; the main loop takes the
-// lines from a queue. The shared state is made once and never destroyed:
-// at the end of the program the reader may still be waiting for input,
-// and must find its queue where it left it.
+// One thread reads the input and nothing else (driver/platform.h); the
+// main loop takes the lines from a queue. The shared state is made once and
+// never destroyed: at the end of the program the reader may still be
+// waiting for input, and must find its queue where it left it.
 #include "driver/input.h"
 
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
-#include <thread>
+
+#include "driver/platform.h"
 
 namespace {
 
@@ -34,28 +34,6 @@ InputQueue& queue()
     return *shared;
 }
 
-// Reads one line of any length, keeping the first LONGEST_LINE characters;
-// false at the end of input with nothing read.
-bool read_line(InputLine& line)
-{
-    line.text.clear();
-    line.cut = false;
-    int c;
-    bool read_any = false;
-    while ((c = std::getchar()) != EOF) {
-        read_any = true;
-        if (c == '\n')
-            break;
-        if (line.text.size() < LONGEST_LINE)
-            line.text.push_back(char(c));
-        else
-            line.cut = true;
-    }
-    if (!line.text.empty() && line.text.back() == '\r')
-        line.text.pop_back();
-    return read_any;
-}
-
 LineTurn turn_now(const InputQueue& q)
 {
     if (!q.searching)
@@ -75,17 +53,20 @@ void enqueue(InputQueue& q, InputLine line)
     q.lines.push_back(QueuedLine{std::move(line), starts});
 }
 
-void read_input()
+// On the thread that reads the input.
+void line_arrived(InputLine& line)
 {
     InputQueue& q = queue();
-    InputLine line;
-    while (read_line(line)) {
-        std::lock_guard<std::mutex> lock(q.mutex);
-        if (dealt_with_at_once(q, line))
-            continue;
-        enqueue(q, line);
-        q.arrived.notify_one();
-    }
+    std::lock_guard<std::mutex> lock(q.mutex);
+    if (dealt_with_at_once(q, line))
+        return;
+    enqueue(q, std::move(line));
+    q.arrived.notify_one();
+}
+
+void input_ended()
+{
+    InputQueue& q = queue();
     std::lock_guard<std::mutex> lock(q.mutex);
     q.ended = true;
     if (q.hooks.ended)
@@ -98,7 +79,7 @@ void read_input()
 void start_input(const InputHooks& hooks)
 {
     queue().hooks = hooks;
-    std::thread(read_input).detach();
+    receive_lines(LineReceiver{line_arrived, input_ended});
 }
 
 bool next_input_line(InputLine& line)

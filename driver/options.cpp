@@ -3,6 +3,7 @@
 
 #include "driver/hash_size.h"
 #include "driver/output.h"
+#include "driver/platform.h"
 #include "driver/session.h"
 #include "driver/strength.h"
 #include "driver/text.h"
@@ -91,11 +92,11 @@ bool set_chess960(int on)
 }  // namespace
 
 const EngineOption ENGINE_OPTIONS[] = {
-    {"Hash", OptionKind::SPIN, MIN_HASH_MB, MAX_HASH_MB, DEFAULT_HASH_MB, DEFAULT_HASH_MB, false, set_hash,
-     nullptr},
+    {"Hash", OptionKind::SPIN, MIN_HASH_MB, largest_hash_mb(), DEFAULT_HASH_MB, DEFAULT_HASH_MB, false,
+     set_hash, nullptr},
     // Protocol 2 sets it with "cores".
-    {"Threads", OptionKind::SPIN, 1, MAX_SEARCH_THREADS, DEFAULT_THREADS, DEFAULT_THREADS, false, set_threads,
-     nullptr},
+    {"Threads", OptionKind::SPIN, 1, most_threads_offered(), DEFAULT_THREADS, DEFAULT_THREADS, false,
+     set_threads, nullptr},
     {"Clear Hash", OptionKind::BUTTON, 0, 0, 0, 0, false, press_clear_hash, nullptr},
     {"Move Overhead", OptionKind::SPIN, 0, MAX_MOVE_OVERHEAD_MS, DEFAULT_MOVE_OVERHEAD_MS,
      UCI_MOVE_OVERHEAD_MS, true, set_move_overhead, current_move_overhead},

@@ -37,18 +37,28 @@ bool drawn_by_rule()
 
 }  // namespace
 
-int shown_line(const Move* line, int length, Move* shown)
+int shown_line(const Move* line, int length, Move* shown, int table_depth)
 {
     save_position(live_position);
-    const int longest = std::min(length, MAX_PLY - 1 - ply);
+    const int longest = MAX_PLY - 1 - ply;
     int played_count = 0;
-    while (played_count < longest) {
+    bool drawn = false;
+    while (!drawn && played_count < std::min(length, longest)) {
         const Move& move = line[played_count];
         if (!play_listed_move(move.from, move.to, move.flags & PROMO_FLAGS, &shown[played_count]))
             break;
         played_count++;
-        if (drawn_by_rule())
-            break;
+        drawn = drawn_by_rule();
+    }
+    // A line that stands in full and stops short of the depth asked for goes
+    // on with the table's moves.
+    bool whole = played_count == length;
+    while (whole && !drawn && played_count < std::min(table_depth, longest)) {
+        const SquarePair stored = hash_move(hash_slot(live_state.hash_key));
+        whole = !(stored.from == 0 && stored.to == 0) &&
+                play_listed_move(stored.from, stored.to, 0, &shown[played_count]);
+        played_count += whole ? 1 : 0;
+        drawn = whole && drawn_by_rule();
     }
     restore_position(live_position);
     return played_count;
@@ -70,7 +80,10 @@ void fill_shown_line(ShownLine& line, const RootReport& report)
     line.selective_depth = report.selective_depth;
     line.line = report.line;
     line.score = report.score;
-    line.length = shown_line(report.pv, report.pv_length, line.moves);
+    // The table answered for the root move's reply: the search's line
+    // stops at the move, and the table's moves show the rest.
+    const bool answered_by_table = report.pv_length == 1 && report.depth > 1;
+    line.length = shown_line(report.pv, report.pv_length, line.moves, answered_by_table ? report.depth : 0);
 }
 
 void ReportedLines::forget()

@@ -10,9 +10,11 @@
 // past the point where a new one ended), and with the first move that
 // reaches a position drawn by threefold repetition, the game's positions
 // before the search counted, or by the fifty-move rule. Returns the moves
-// copied. The position is put back byte for byte, so a search under way
+// copied. A line that holds up in full and is shorter than table_depth
+// goes on with the table's moves, as far as they hold up, up to that
+// length. The position is put back byte for byte, so a search under way
 // goes on as if nothing had happened.
-int shown_line(const Move* line, int length, Move* shown);
+int shown_line(const Move* line, int length, Move* shown, int table_depth = 0);
 
 // A line as a report shows it: its iteration, its score and its legal moves.
 struct ShownLine {

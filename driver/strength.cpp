@@ -157,6 +157,10 @@ SearchLimits limits_at_level(SearchLimits limits)
     const LevelPlay& play = LEVEL_PLAY[playing_level()];
     limits.lines = std::max(limits.lines, play.lines);
     limits.nodes = std::min(limits.nodes, play.nodes);
+    // Helpers would spend the level's nodes, or, counted apart, take it
+    // deeper through the table they share: a level searches alone, and plays
+    // as it does on one thread.
+    limits.with_helpers = false;
     return limits;
 }
 

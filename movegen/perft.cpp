@@ -13,6 +13,8 @@ constexpr int STOP_LOOK_DEPTH = 3;
 
 bool list_overflow;
 const std::atomic<bool>* stop_flag;
+// Whether this count takes the rook and bishop promotions too.
+bool underpromotions;
 bool stopped;
 // Either of the two: one flag for the loops to look at.
 bool given_up;
@@ -30,6 +32,37 @@ int generate(Move* list)
     return given_up ? 0 : n;
 }
 
+uint64_t count_leaves(int depth);
+
+// The generator makes only the queen and the knight promotion. The others
+// are counted by turning the new queen, on the board alone, into a rook
+// and then a bishop where it stands, and back into a queen before the
+// move is taken back. The piece it becomes cannot change whether the move
+// was legal: it stands on the same square as the queen.
+const int UNDERPROMOTED_KINDS[] = {ROOK, BISHOP};
+
+void recast_promoted(int to, int kind)
+{
+    BoardCell& cell = board[to];
+    cell.kind = uint8_t(kind);
+    cell.mask = piece_mask(kind, cell.color);
+}
+
+bool takes_underpromotions(const Move& move) { return underpromotions && (move.flags & PROMO_Q); }
+
+// After the queen promotion, made and found legal: the leaves below the
+// rook and the bishop promotion of the same pawn.
+uint64_t underpromotion_leaves(const Move& queen_promotion, int depth)
+{
+    uint64_t leaves = 0;
+    for (int kind : UNDERPROMOTED_KINDS) {
+        recast_promoted(queen_promotion.to, kind);
+        leaves += depth == 1 ? 1 : count_leaves(depth - 1);
+        recast_promoted(queen_promotion.to, QUEEN);
+    }
+    return leaves;
+}
+
 uint64_t count_leaves(int depth)
 {
     if (depth == 0)
@@ -44,13 +77,16 @@ uint64_t count_leaves(int depth)
         if (!make_board_move(list[i], in_check))
             continue;
         leaves += depth == 1 ? 1 : count_leaves(depth - 1);
+        if (takes_underpromotions(list[i]))
+            leaves += underpromotion_leaves(list[i], depth);
         unmake_move(list[i]);
     }
     return given_up ? 0 : leaves;
 }
 
-void start_count(const std::atomic<bool>* stop)
+void start_count(const std::atomic<bool>* stop, PerftMoves moves)
 {
+    underpromotions = moves == PerftMoves::EVERY_LEGAL_MOVE;
     list_overflow = false;
     stopped = false;
     given_up = false;
@@ -59,18 +95,44 @@ void start_count(const std::atomic<bool>* stop)
 
 }  // namespace
 
-PerftCount perft(int depth)
+PerftCount perft(int depth, PerftMoves moves)
 {
-    start_count(nullptr);
+    start_count(nullptr, moves);
     save_position(before_count);
     const uint64_t leaves = count_leaves(depth);
     restore_position(before_count);
     return PerftCount{leaves, list_overflow};
 }
 
-void perft_divide(int depth, PerftDivision& division, const std::atomic<bool>* stop)
+namespace {
+
+// The rook and bishop promotions listed after their queen promotion, each
+// with the leaves below it.
+void divide_underpromotions(const Move& queen_promotion, int depth, PerftDivision& division)
 {
-    start_count(stop);
+    for (int kind : UNDERPROMOTED_KINDS) {
+        if (division.move_count == MOVE_LIST_SIZE) {
+            list_overflow = given_up = true;
+            return;
+        }
+        recast_promoted(queen_promotion.to, kind);
+        const uint64_t below = count_leaves(depth - 1);
+        recast_promoted(queen_promotion.to, QUEEN);
+        if (given_up)
+            return;
+        Move& listed = division.moves[division.move_count];
+        listed = queen_promotion;
+        listed.flags = uint16_t((listed.flags & ~PROMO_FLAGS) | (kind == ROOK ? PROMO_R : PROMO_B));
+        division.leaves[division.move_count] = below;
+        division.move_count++;
+    }
+}
+
+}  // namespace
+
+void perft_divide(int depth, PerftDivision& division, const std::atomic<bool>* stop, PerftMoves moves)
+{
+    start_count(stop, moves);
     save_position(before_count);
     division.move_count = 0;
     Move list[MOVE_LIST_SIZE];
@@ -80,12 +142,14 @@ void perft_divide(int depth, PerftDivision& division, const std::atomic<bool>* s
         if (!make_board_move(list[i], in_check))
             continue;
         const uint64_t below = count_leaves(depth - 1);
+        if (!given_up) {
+            division.moves[division.move_count] = list[i];
+            division.leaves[division.move_count] = below;
+            division.move_count++;
+            if (takes_underpromotions(list[i]))
+                divide_underpromotions(list[i], depth, division);
+        }
         unmake_move(list[i]);
-        if (given_up)
-            break;
-        division.moves[division.move_count] = list[i];
-        division.leaves[division.move_count] = below;
-        division.move_count++;
     }
     division.overflow = list_overflow;
     division.stopped = stopped;

@@ -305,7 +305,32 @@ inline int first_piece_on_line(int sq, int step)
 }
 
 OSTREL_COPY_END
-uint64_t random64();
+// The generator the Zobrist keys are drawn from: the additive feedback
+// generator of GNU libc's rand() (31 words, r[i] = r[i-31] + r[i-3] mod
+// 2^32, each draw the top 31 bits of a word), whose keys the engine has
+// always used. Written out here, it gives every build those keys, whatever
+// its C library. Per call: each drawing makes its own.
+class KeyDraws {
+public:
+    explicit KeyDraws(uint32_t seed);
+    // 0 to 2^31 - 1, as that rand() draws after srand(seed).
+    uint32_t next() { return next_word() >> 1; }
+
+private:
+    static constexpr int LAG = 31, SHORT_LAG = 3;
+    static constexpr int WARM_UP_DRAWS = 310;
+    uint32_t next_word();
+    uint32_t words[LAG];
+    // r[31..33] repeat r[0..2], so the words as seeded already stand for
+    // r[3..33]: the first word replaced is words[3].
+    int replaced = SHORT_LAG;
+};
+
+// The seed of rand() when the program never seeds it.
+constexpr uint32_t KEY_SEED = 1;
+
+// One key from four draws: r1 ^ r2 << 16 ^ r3 << 32 ^ r4 << 48.
+uint64_t random64(KeyDraws& draws);
 void init_tables();
 OSTREL_COPY_BEGIN
 

@@ -334,19 +334,26 @@ static int16_t search_iteration(int depth)
     reset_history_watch();
 }
 
-// The first legal move of the list, or an empty record (a1a1) when there is none.
+// The first legal move of the list that the search may answer with (the
+// chosen ones, when there are), else the first legal move; an empty record
+// (a1a1) when there is none.
 static Move first_legal_move()
 {
     bool in_check = side_in_check(side_to_move);
     Move list[MOVE_LIST_SIZE];
     int count = gen_moves(list);
+    Move first_legal = {0, 0, 0, 0};
     for (int i = 0; i < count; i++) {
-        if (make_move(list[i], in_check)) {
-            unmake_move(list[i]);
+        if (!make_move(list[i], in_check))
+            continue;
+        unmake_move(list[i]);
+        if (active_limits.chosen_move_count == 0 ||
+            is_listed(list[i], active_limits.chosen_moves, active_limits.chosen_move_count))
             return list[i];
-        }
+        if (is_empty_move(first_legal))
+            first_legal = list[i];
     }
-    return Move{0, 0, 0, 0};
+    return first_legal;
 }
 
 // When the clock stops the first iteration no iteration has finished; the
@@ -359,6 +366,21 @@ Move cut_first_iteration_move()
     return first_legal_move();
 }
 
+// A node limit can end the first iteration too. With several lines, those
+// it has finished are the best found so far: they are reported, best
+// first, as a finished iteration's are, and the best of them answers,
+// whatever the pass under way has entered in the table's row.
+static Move cut_first_iteration_answer()
+{
+    if (found_count == 0)
+        return cut_first_iteration_move();
+    int order[MOST_LINES];
+    order_found_lines(order);
+    restore_best_line(found_lines[order[0]]);
+    report_found_lines(order);
+    return found_lines[order[0]].moves[0];
+}
+
 ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
 {
     active_limits = limits;
@@ -369,7 +391,8 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     budget_start_ms = 0;
     clear_search_tables();
     search_start_ms = now_ms();
-    start_helpers();
+    if (limits.with_helpers)
+        start_helpers();
 
     Move best = {0, 0, 0, 0};
     for (int depth = 1;; depth++) {
@@ -379,7 +402,7 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
         int16_t score = search_iteration(depth);
         if (is_abort(score)) {
             if (depth == 1)
-                best = cut_first_iteration_move();
+                best = cut_first_iteration_answer();
             break;
         }
         // A side ten thousand centipawns down sees every move score at the

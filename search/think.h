@@ -46,6 +46,10 @@ struct SearchLimits {
     // A single legal move ends the deepening after its first iteration, as
     // a game on the clock wants; a limit the user chose is searched to.
     bool single_move_ends = true;
+    // Whether helper threads, as many as the thread count asks for, search
+    // beside the first one. Without them the search, its node limit
+    // included, is the first thread's alone, as at one thread.
+    bool with_helpers = true;
     // The root moves the search is confined to, as the generator lists
     // them (squares and promotion compared); none listed means every move.
     int chosen_move_count = 0;

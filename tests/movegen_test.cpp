@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "movegen/movegen.h"
+#include "movegen/perft.h"
 #include "position/position.h"
 #include "position_check.h"
 
@@ -760,6 +761,45 @@ TEST(Perft, MovesOnTheBoardAloneCountTheSameTrees)
         EXPECT_EQ(live_state.hash_key, key);
         EXPECT_EQ(compute_hash_key(), key);
     }
+}
+
+// Counting every legal move finds the published trees, the rook and bishop
+// promotions included, and leaves the position as it found it; the
+// default count stays the engine's own, whose trees the table above holds.
+TEST(Perft, EveryLegalMoveCountsThePublishedTrees)
+{
+    constexpr const char* ALL_PROMOTIONS = "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1";
+    const PerftCase published[] = {
+        {KIWIPETE, 3, 97862, false},      {KIWIPETE, 4, 4085603, true},      {PROMOTIONS, 2, 264, false},
+        {PROMOTIONS, 3, 9467, false},     {ALL_PROMOTIONS, 1, 24, false},    {ALL_PROMOTIONS, 2, 496, false},
+        {ALL_PROMOTIONS, 3, 9483, false}, {ALL_PROMOTIONS, 4, 182838, true}, {START_FEN, 4, 197281, false},
+    };
+    for (const PerftCase& c : published) {
+        if (c.deep && !RUN_DEEP_TREES)
+            continue;
+        SCOPED_TRACE(std::string(c.fen) + " depth " + std::to_string(c.depth));
+        set_up_position(c.fen);
+        const uint64_t key = live_state.hash_key;
+        EXPECT_EQ(perft(c.depth, PerftMoves::EVERY_LEGAL_MOVE).leaves, c.leaves);
+        EXPECT_EQ(compute_hash_key(), key);
+        EXPECT_EQ(perft(c.depth).leaves, count_leaves(c.depth));
+    }
+    // The division lists each promotion, the rook and the bishop after the
+    // queen, and its counts add up to the whole.
+    set_up_position(ALL_PROMOTIONS);
+    static PerftDivision division;
+    perft_divide(2, division, nullptr, PerftMoves::EVERY_LEGAL_MOVE);
+    uint64_t sum = 0;
+    int promotions[4] = {0, 0, 0, 0};
+    for (int i = 0; i < division.move_count; i++) {
+        sum += division.leaves[i];
+        for (int k = 0; k < 4; k++)
+            promotions[k] += (division.moves[i].flags & PROMO_FLAGS) == (PROMO_N << k);
+    }
+    EXPECT_EQ(sum, 496u);
+    EXPECT_EQ(division.move_count, 24);
+    for (int k = 0; k < 4; k++)
+        EXPECT_EQ(promotions[k], 3) << k;
 }
 
 }  // namespace

@@ -112,33 +112,55 @@ TEST(Position, RayDirections)
         EXPECT_EQ(ray_dir[c.from][c.to], c.step) << c.from << "->" << c.to;
 }
 
-TEST(Position, KeysAreDrawnInAFixedOrder)
+TEST(Position, KeysAreTheSameInEveryBuild)
 {
-    // An unseeded generator behaves as if seeded with 1: two runs of the
-    // program draw the same keys.
-    std::srand(1);
+    // The keys every build has used; draws of the C library's generator in
+    // between change nothing.
+    std::srand(99);
+    (void)std::rand();
     init_tables();
-    uint64_t side = zobrist_side, ep8 = zobrist_ep[8], last = zobrist_piece[1][6][119];
-    std::srand(1);
-    uint64_t first = random64();
-    std::srand(1);
-    init_tables();
-    EXPECT_EQ(zobrist_side, side);
-    EXPECT_EQ(zobrist_ep[8], ep8);
-    EXPECT_EQ(zobrist_piece[1][6][119], last);
-    EXPECT_EQ(zobrist_side, first);
-    EXPECT_NE(zobrist_ep[0], zobrist_ep[1]);
+    struct Case {
+        const char* key;
+        uint64_t drawn, expected;
+    } cases[] = {
+        {"side", zobrist_side, 0x2c4faa12484d4567},
+        {"ep a1", zobrist_ep[0], 0x72048d03284fdc51},
+        {"ep none", zobrist_ep[NO_SQUARE], 0xfc2b4c20db75ba31},
+        {"castle none", zobrist_castle[0], 0x05f6107c13e5e135},
+        {"white pawn e2", zobrist_piece[WHITE][PAWN][E1 + 16], 0xcbaaed3c3d8bf34d},
+        {"last", zobrist_piece[BLACK][QUEEN][119], 0x9674e9ef0ec9d884},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.drawn, c.expected) << c.key;
 }
+
+TEST(Position, KeyDrawsBeginAsTheUnseededGeneratorDid)
+{
+    // The first draws of GNU libc's rand() in a program that never seeds it.
+    KeyDraws draws(KEY_SEED);
+    for (uint32_t expected : {1804289383u, 846930886u, 1681692777u, 1714636915u, 1957747793u, 424238335u})
+        EXPECT_EQ(draws.next(), expected);
+}
+
+#ifdef __GLIBC__
+TEST(Position, KeyDrawsFollowGlibcRandForAnySeed)
+{
+    // A seed of 0 counts as 1; seeds from 2^31 up are negative words.
+    for (uint32_t seed : {0u, 1u, 7u, 12345u, 2147483647u, 2147483648u, 4294967295u}) {
+        KeyDraws draws(seed);
+        std::srand(seed);
+        for (int i = 0; i < 2000; i++)
+            ASSERT_EQ(int(draws.next()), std::rand()) << "seed " << seed << ", draw " << i;
+    }
+}
+#endif
 
 TEST(Position, Random64CombinesFourDraws)
 {
-    std::srand(7);
-    uint64_t r1 = uint64_t(std::rand()), r2 = uint64_t(std::rand());
-    uint64_t r3 = uint64_t(std::rand()), r4 = uint64_t(std::rand());
-    std::srand(7);
-    EXPECT_EQ(random64(), r1 ^ (r2 << 16) ^ (r3 << 32) ^ (r4 << 48));
-    std::srand(1);
-    init_tables();
+    KeyDraws draws(7), same(7);
+    uint64_t r1 = same.next(), r2 = same.next(), r3 = same.next(), r4 = same.next();
+    EXPECT_EQ(random64(draws), r1 ^ (r2 << 16) ^ (r3 << 32) ^ (r4 << 48));
+    EXPECT_EQ(draws.next(), same.next());
 }
 
 TEST(Position, KeyHoldsSideEpAndCastlingTerms)

@@ -549,6 +549,51 @@ TEST_F(Search, CutFirstIterationPrefersTheRootMoveAlreadyEntered)
     EXPECT_EQ(best.flags, DOUBLE_PUSH);
 }
 
+// A node limit that ends the first iteration answers with the best move
+// found so far among those allowed: with several lines, the best of the
+// lines finished (not the best of the pass cut short); with chosen moves,
+// one of them even when none was searched.
+TEST_F(Search, ANodeLimitInTheFirstIterationAnswersTheBestFoundSoFar)
+{
+    auto search = [](const char* fen, const SearchLimits& limits) {
+        set_up_position(fen);
+        clear_hash();
+        testing::internal::CaptureStdout();
+        const ThinkResult result = think(limits, SearchListener{});
+        testing::internal::GetCapturedStdout();
+        return result;
+    };
+    SearchLimits limits = depth_limits(1);
+    const ThinkResult first_pass = search(TACTICAL_FEN, limits);
+    limits.lines = 5;
+    const ThinkResult whole_iteration = search(TACTICAL_FEN, limits);
+    ASSERT_TRUE(same_move(first_pass.move, whole_iteration.move));
+    // From just past the first pass to just short of the fifth line's end:
+    // a poll comes every 1024 nodes and before each root move.
+    limits.depth = DEEPEST_ITERATION;
+    int cut = 0;
+    for (uint64_t nodes = first_pass.nodes + 1100; nodes < whole_iteration.nodes; nodes += 97) {
+        limits.nodes = nodes;
+        const ThinkResult result = search(TACTICAL_FEN, limits);
+        cut += iteration_depth == 1;
+        EXPECT_TRUE(same_move(result.move, whole_iteration.move))
+            << nodes << ": " << move_text(result.move) << " for " << move_text(whole_iteration.move);
+    }
+    EXPECT_GT(cut, 10);
+
+    set_up_position(START_FEN);
+    SearchLimits chosen;
+    chosen.chosen_moves[0] = find_move("h2h4");
+    chosen.chosen_moves[1] = find_move("a2a3");
+    chosen.chosen_move_count = 2;
+    for (uint64_t nodes : {uint64_t(0), uint64_t(1), uint64_t(500)}) {
+        chosen.nodes = nodes;
+        const Move best = search(START_FEN, chosen).move;
+        EXPECT_TRUE(move_text(best) == "h2h4" || move_text(best) == "a2a3")
+            << nodes << ": " << move_text(best);
+    }
+}
+
 TEST_F(ThinkOutOfTime, NoLegalMoveGivesTheEmptyMove)
 {
     set_up_position(MATED_FEN);

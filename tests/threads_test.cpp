@@ -270,6 +270,60 @@ TEST_P(ThreadedUci, SeveralLinesOfTheChosenMovesAreTheFirstThreads)
     EXPECT_EQ("bestmove " + words_after(deepest[0], "pv").at(0), lines.back());
 }
 
+// The search output of a level with its seed fixed, its counters of time
+// and speed left out.
+std::vector<std::string> level_search(EngineChild& engine, const std::string& go)
+{
+    send_line(engine, "setoption name Skill Level value 0\nsetoption name Skill Seed value 7\nucinewgame");
+    send_line(engine, std::string("position fen ") + TACTICAL_FEN + "\n" + go);
+    std::vector<std::string> shown;
+    for (const std::string& line : read_until(engine, "bestmove", 20000)) {
+        std::vector<std::string> words = words_of(line);
+        std::string kept;
+        for (size_t i = 0; i < words.size(); i++) {
+            if (words[i] == "time" || words[i] == "nps") {
+                i++;
+                continue;
+            }
+            kept += words[i] + " ";
+        }
+        shown.push_back(kept);
+    }
+    return shown;
+}
+
+// A level searches alone, whatever the thread count: helpers would spend
+// its nodes or take it deeper, and it plays as it does on one thread,
+// where its rating was measured.
+TEST_P(ThreadedUci, ALevelSearchesAsOnOneThread)
+{
+    EngineChild alone;
+    ASSERT_TRUE(start_engine(alone));
+    send_line(alone, "uci");
+    ASSERT_FALSE(read_until(alone, "uciok", 5000).empty());
+    for (const char* go : {"go depth 30", "go wtime 60000 btime 60000"}) {
+        const std::vector<std::string> expected = level_search(alone, go);
+        ASSERT_FALSE(expected.empty()) << go;
+        EXPECT_TRUE(starts_with(expected.back(), "bestmove ")) << go;
+        EXPECT_EQ(level_search(engine, go), expected) << go;
+    }
+    send_line(alone, "quit");
+    EXPECT_EQ(stop_engine(alone), 0);
+}
+
+// However soon the node limit comes, the answer is one of the moves the
+// search was confined to.
+TEST_P(ThreadedUci, ANodeLimitAnswersAChosenMove)
+{
+    for (const char* nodes : {"0", "1", "2000", "20000"}) {
+        send_line(engine, std::string("position startpos\ngo nodes ") + nodes + " searchmoves h2h4 a2a3");
+        std::vector<std::string> lines = read_until(engine, "bestmove", 20000);
+        ASSERT_FALSE(lines.empty()) << nodes;
+        EXPECT_TRUE(lines.back() == "bestmove h2h4" || lines.back() == "bestmove a2a3")
+            << nodes << ": " << lines.back();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, ThreadedUci, testing::Values(2, 4, 8));
 
 // Protocol 2: "cores N", a game move, analysis and "quit" while thinking.

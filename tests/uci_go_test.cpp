@@ -97,6 +97,38 @@ TEST_F(UciGoWords, LimitsOnTopOfTheClock)
     EXPECT_FALSE(uci_go().waits_for_stop);
 }
 
+struct RefusedLimit {
+    const char* words;
+    double budget_ms;
+    int depth;
+    bool infinite;
+};
+
+// A refused limit that would leave a search only a stop ends is replaced by
+// a short fixed budget; a limit still read, or an analysis, stands.
+TEST_F(UciGoWords, ARefusedLimitLeavesNoEndlessSearch)
+{
+    const RefusedLimit cases[] = {
+        {"movetime nan", 1000, DEEPEST_ITERATION, false},
+        {"depth -1", 1000, DEEPEST_ITERATION, false},
+        {"nodes lots", 1000, DEEPEST_ITERATION, false},
+        {"movetime", 1000, DEEPEST_ITERATION, false},
+        {"ponder mate 0", NO_BUDGET, DEEPEST_ITERATION, true},
+        {"depth -1 movetime 300", 300, DEEPEST_ITERATION, false},
+        {"movetime nan depth 6", NO_BUDGET, 6, false},
+        {"infinite depth -1", NO_BUDGET, DEEPEST_ITERATION, true},
+    };
+    for (const RefusedLimit& c : cases) {
+        const SearchLimits limits = go(c.words);
+        EXPECT_EQ(limits.budget_ms, c.budget_ms) << c.words;
+        EXPECT_EQ(limits.depth, c.depth) << c.words;
+        EXPECT_EQ(limits.infinite, c.infinite) << c.words;
+    }
+    // The ponderhit of a ponder search with a refused limit gets the budget.
+    go("ponder mate 0");
+    EXPECT_EQ(uci_go().limits_at_ponderhit.budget_ms, 1000);
+}
+
 TEST_F(UciGoWords, AnalysisIgnoresTheClockAndWaitsForStop)
 {
     for (const char* words : {"infinite wtime 1000 btime 1000", "ponder wtime 1000 btime 1000"}) {

@@ -194,6 +194,38 @@ TEST(Uci, EveryLineShownIsLegalMoveByMove)
     }
 }
 
+// A search after one of the same position finds the root's replies in the
+// table: its lines still reach as deep as the iteration, with the table's
+// moves, legal move by move, and seldepth is never below depth.
+TEST(Uci, ALineTheTableAnsweredGoesOnWithTheTablesMoves)
+{
+    init_tables();
+    for (const char* fen :
+         {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}) {
+        const std::string search = std::string("position fen ") + fen + "\ngo depth 8\n";
+        EngineRun run = run_engine_with(session(search + search));
+        std::vector<std::string> lines = lines_of(run.output);
+        auto second = std::find(lines.begin(), lines.end(), lines_starting(run.output, "bestmove")[0]);
+        ASSERT_NE(second, lines.end()) << fen;
+        int shown = 0;
+        for (auto line = second + 1; line != lines.end(); ++line) {
+            if (!starts_with(*line, "info depth") || line->find(" pv ") == std::string::npos)
+                continue;
+            const int depth = std::stoi(field(*line, "depth"));
+            EXPECT_GE(std::stoi(field(*line, "seldepth")), depth) << *line;
+            const size_t pv = line->find(" pv ");
+            const size_t moves = words_of(line->substr(pv + 4)).size();
+            if (depth >= 2) {
+                EXPECT_GE(moves, 2u) << *line;
+            }
+            std::string bad;
+            EXPECT_TRUE(line_is_legal(fen, *line, bad)) << bad << " in " << *line;
+            shown++;
+        }
+        EXPECT_GE(shown, 8) << fen;
+    }
+}
+
 // "bestmove X ponder Y" as a line of two moves: false when it is not
 // legal from fen.
 bool answer_is_legal(const std::string& fen, const std::string& bestmove, std::string& bad)
@@ -621,6 +653,59 @@ TEST_F(UciSession, APonderMissIsAStopAndASearchOfTheMovePlayed)
     EXPECT_TRUE(answer_is_legal(MISSED_FEN, lines.back(), bad)) << bad << " in " << lines.back();
 }
 
+// A GUI that sends a "go" while a search that only a "stop" ends still
+// runs (a ponder miss answered without a "stop") is not left waiting: that
+// search answers first, the new one follows, "isready" is answered at
+// once, and a later "stop" belongs to the new search.
+TEST_F(UciSession, AGoDuringAnEndlessSearchEndsItFirst)
+{
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"analysis", "position startpos\ngo infinite", "go depth 5"},
+        {"ponder miss", "position startpos moves e2e4\ngo ponder wtime 60000 btime 60000",
+         "position startpos moves e2e4 e7e5\ngo wtime 60000 btime 60000"},
+        {"analysis then analysis", "position startpos\ngo infinite", "go infinite"},
+    };
+    send_line(engine, "setoption name Ponder value true");
+    for (const Case& c : cases) {
+        send_line(engine, c.first);
+        usleep(200 * 1000);
+        send_line(engine, std::string(c.second) + "\nisready");
+        std::vector<std::string> lines = read_until(engine, "readyok", 1000);
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.back(), "readyok") << c.name;
+        int answers = count_starting(lines, "bestmove");
+        send_line(engine, "stop");
+        while (answers < 2 && !(lines = read_until(engine, "bestmove", 2000)).empty())
+            answers += count_starting(lines, "bestmove");
+        EXPECT_EQ(answers, 2) << c.name;
+        // Nothing runs on.
+        send_line(engine, "isready");
+        lines = read_until(engine, "readyok", 2000);
+        ASSERT_FALSE(lines.empty()) << c.name;
+        EXPECT_EQ(lines.back(), "readyok") << c.name;
+        EXPECT_EQ(count_starting(lines, "bestmove"), 0) << c.name;
+    }
+}
+
+// A go whose limit is refused answers by itself, soon, with no stop: the
+// GUI that sent it waits for a bestmove, and is told of the budget.
+TEST_F(UciSession, ARefusedLimitStillEndsTheSearch)
+{
+    for (const char* go : {"go movetime nan", "go depth -1", "go nodes -5"}) {
+        send_line(engine, std::string("position startpos\n") + go);
+        std::vector<std::string> lines = read_until(engine, "bestmove", 3000);
+        ASSERT_FALSE(lines.empty()) << go;
+        EXPECT_TRUE(starts_with(lines.back(), "bestmove ")) << go << ": " << lines.back();
+        EXPECT_EQ(count_starting(lines, "info string a refused limit is replaced by a search of 1000 ms"), 1)
+            << go;
+    }
+}
+
 TEST_F(UciSession, QuitDuringASearchEndsTheEngine)
 {
     send_line(engine, "position startpos");
@@ -644,8 +729,7 @@ TEST(Uci, BenchCommandEndsWithNodesAndNps)
     EXPECT_EQ(last[1], "nodes");
     EXPECT_EQ(last[3], "nps");
 
-    for (const char* arguments :
-         {"bench 0", "bench x", "bench 5 0", "bench 5 257", "bench 5 2 1", "foo", "--help"}) {
+    for (const char* arguments : {"bench 0", "bench x", "bench 5 0", "bench 5 257", "bench 5 2 1", "foo"}) {
         EngineRun refused = run_command(std::string(OSTREL_BINARY) + " " + arguments + " 2>&1");
         EXPECT_EQ(refused.exit_status, 2) << arguments;
         EXPECT_TRUE(starts_with(refused.output, "usage: ostrel")) << arguments;
@@ -838,6 +922,45 @@ TEST(UciAnalysis, SearchmovesConfinesTheRootToTheLegalMovesNamed)
     EXPECT_EQ(lines_of_depth(run.output, 2).size(), 2u) << run.output;
 }
 
+// A node limit that ends the first iteration answers with the best move
+// found so far among the allowed ones: the chosen moves, and with several
+// lines the best of the lines finished, as the whole first iteration finds.
+TEST(UciAnalysis, ANodeLimitInTheFirstIterationAnswersTheBestSoFar)
+{
+    const std::string kiwipete =
+        "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1\n";
+    const std::string lines = "setoption name MultiPV value 5\n";
+    const std::string best =
+        lines_starting(run_engine_with(session(lines + kiwipete + "go depth 1\n")).output, "bestmove")[0];
+    for (const char* nodes : {"2500", "4000", "5000", "6400"}) {
+        EngineRun run = run_engine_with(session(lines + kiwipete + "go nodes " + nodes + "\n"));
+        EXPECT_EQ(lines_starting(run.output, "bestmove")[0], best) << nodes << ":\n" << run.output;
+        // The lines finished are shown, the move's last, with their scores.
+        const std::string last = last_info(run.output);
+        EXPECT_EQ(field(last, "depth"), "1") << nodes << ": " << last;
+        EXPECT_FALSE(field(last, "score").empty()) << nodes << ": " << last;
+        EXPECT_EQ("bestmove " + field(last, "pv"), best) << nodes << ": " << last;
+    }
+    // A weak level, whose few nodes end its first iteration of six lines
+    // here, draws among the lines it finished, within its bound of the best.
+    for (const char* seed : {"1", "2", "3", "4", "5"}) {
+        EngineRun run = run_engine_with(session(std::string("setoption name Skill Level value 0\n") +
+                                                "setoption name Skill Seed value " + seed + "\nucinewgame\n" +
+                                                kiwipete + "go wtime 60000 btime 60000\n"));
+        const std::string last = last_info(run.output);
+        EXPECT_EQ(field(last, "depth"), "1") << seed << ": " << last;
+        ASSERT_FALSE(field(last, "cp").empty()) << seed << ": " << last;
+        std::vector<std::string> infos = lines_starting(run.output, "info depth 1 ");
+        int best_score = -MATE_SCORE;
+        for (const std::string& info : infos)
+            if (!field(info, "cp").empty())
+                best_score = std::max(best_score, std::stoi(field(info, "cp")));
+        EXPECT_LE(best_score - std::stoi(field(last, "cp")), 177) << seed << ":\n" << run.output;
+    }
+    EngineRun run = run_engine_with(session("position startpos\ngo nodes 0 searchmoves h2h4\n"));
+    EXPECT_EQ(lines_starting(run.output, "bestmove")[0], "bestmove h2h4") << run.output;
+}
+
 struct OnlyMove {
     const char* go;
     int deepest;  // 0: deeper than 1
@@ -869,42 +992,76 @@ TEST(UciAnalysis, ASingleLegalMoveIsSearchedToTheUsersLimit)
     }
 }
 
-// The leaves under each root move and their sum, as the perft tool counts
-// them (queen and knight promotions only).
-TEST(UciAnalysis, GoPerftCountsAsThePerftTool)
+struct GoPerftCase {
+    const char* fen;
+    int depth;
+    uint64_t published;
+    // Some of the root lines it lists.
+    std::vector<std::string> listed;
+};
+
+// The leaves under each root move and their sum, as the published counts
+// have them: every legal move, rook and bishop promotions included, each
+// root move on a line of its own.
+TEST(UciAnalysis, GoPerftCountsEveryLegalMove)
 {
-    const char* fens[] = {START_FEN, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                          "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"};
-    for (const char* fen : fens) {
-        EngineRun tool = run_command(std::string(OSTREL_PERFT) + " '" + fen + "' 3 --divide");
-        std::vector<std::string> expected;
-        std::string total;
-        for (const std::string& line : lines_of(tool.output)) {
-            std::vector<std::string> words = words_of(line);
-            if (words.size() == 2 && words[0] == "nodes")
-                total = words[1];
-            else if (words.size() == 2 && words[0].size() >= 4 && words[0] != "time")
-                expected.push_back(words[0] + ": " + words[1]);
-        }
-        ASSERT_FALSE(total.empty()) << tool.output;
-        expected.push_back("");
-        expected.push_back("Nodes searched: " + total);
-
-        EngineRun run = run_engine_with(session(std::string("position fen ") + fen + "\ngo perft 3\n"));
+    const GoPerftCase cases[] = {
+        {START_FEN, 3, 8902, {"e2e4: 600", "g1f3: 440"}},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3, 97862, {"e1g1: 2059"}},
+        {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3, 9467, {"c4c5: 1409"}},
+        {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 1, 24, {"g2g1q: 1", "g2g1r: 1", "g2h1b: 1", "g2f1n: 1"}},
+        {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1", 3, 9483, {}},
+    };
+    for (const GoPerftCase& c : cases) {
+        const std::string name = std::string(c.fen) + " depth " + std::to_string(c.depth);
+        EngineRun run = run_engine_with(
+            session(std::string("position fen ") + c.fen + "\ngo perft " + std::to_string(c.depth) + "\n"));
         std::vector<std::string> lines = lines_of(run.output);
-        size_t first = 0;
-        while (first < lines.size() && lines[first] != "uciok")
-            first++;
-        EXPECT_EQ(std::vector<std::string>(lines.begin() + long(first) + 1, lines.end()), expected) << fen;
+        ASSERT_GE(lines.size(), 2u) << name;
+        EXPECT_EQ(lines.back(), "Nodes searched: " + std::to_string(c.published)) << name;
+        // Each root move's line, and the lines' sum is the total.
+        uint64_t sum = 0;
+        int root_lines = 0;
+        for (const std::string& line : lines) {
+            const size_t colon = line.find(": ");
+            if (colon == 4 || colon == 5) {
+                sum += std::stoull(line.substr(colon + 2));
+                root_lines++;
+            }
+        }
+        EXPECT_EQ(sum, c.published) << name;
+        if (c.depth == 1) {
+            EXPECT_EQ(uint64_t(root_lines), c.published) << name;
+        }
+        for (const std::string& listed : c.listed)
+            EXPECT_EQ(lines_starting(run.output, listed).size(), 1u) << name << ": " << listed;
+    }
 
-        // The count leaves the position as it found it: a search after it
-        // counts what it would have counted without it.
+    // The count leaves the position as it found it: a search after it
+    // counts what it would have counted without it.
+    for (const char* fen : {"n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+                            "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"}) {
         auto nodes_of_depth_6 = [fen](const char* before) {
             EngineRun searched =
                 run_engine_with(session(std::string("position fen ") + fen + "\n" + before + "go depth 6\n"));
             return field(last_info(searched.output), "nodes");
         };
         EXPECT_EQ(nodes_of_depth_6("go perft 3\n"), nodes_of_depth_6("")) << fen;
+    }
+}
+
+// "go perft" with no depth it can take counts nothing and starts no search:
+// the refusal is all that follows, and the session reads on at once.
+TEST(UciAnalysis, GoPerftWithoutADepthIsRefused)
+{
+    for (const char* go : {"go perft", "go perft 0", "go perft -2", "go perft x"}) {
+        EngineRun run = run_engine_with(session(std::string("position startpos\n") + go + "\nisready\n"), 10);
+        EXPECT_EQ(run.exit_status, 0) << go << ":\n" << run.output;
+        EXPECT_EQ(lines_starting(run.output, "info string refused go perft").size(), 1u) << go << ":\n"
+                                                                                         << run.output;
+        EXPECT_EQ(lines_starting(run.output, "readyok").size(), 1u) << go;
+        EXPECT_TRUE(lines_starting(run.output, "bestmove").empty()) << go;
+        EXPECT_TRUE(lines_starting(run.output, "info depth").empty()) << go;
     }
 }
 

@@ -114,7 +114,8 @@ TEST(Xboard2, Transcripts)
          {"move a1a8"}},
         {"setboard refused: moves are illegal until new",
          "setboard 8/8/8/8/8/8/8/8 w - - 0 1\ne2e4\nusermove e2e4\ngo\nping 1\nnew\nforce\ne2e4\nping 2\n",
-         {"tellusererror Illegal position", "Illegal move: e2e4", "Illegal move: e2e4", "pong 1", "pong 2"}},
+         {"tellusererror Illegal position", "Illegal move: e2e4", "Illegal move: e2e4",
+          "Error (command not legal now): go", "pong 1", "pong 2"}},
         {"setboard of unreadable text refused",
          "setboard nonsense\ne2e4\n",
          {"tellusererror Illegal position", "Illegal move: e2e4"}},
@@ -528,6 +529,43 @@ TEST_F(Engine2, AnalysisShowsALineForEachMoveNotExcluded)
     }
     send_line(engine, "exclude e2e5");
     EXPECT_TRUE(wait_for(engine, "Error (invalid argument): exclude e2e5", 20000));
+    send_line(engine, "exit");
+}
+
+// xboard's "more" and "fewer" send only the option: the analysis under way
+// starts again at once with the new count of lines, as after "exclude".
+TEST_F(Engine2, AChangeOfLinesRestartsTheAnalysis)
+{
+    constexpr int DEPTH = 3;
+    send_line(engine, "new");
+    send_line(engine, "post");
+    send_line(engine, "analyze");
+    ASSERT_TRUE(wait_for(engine, " 9 ", 30000));
+    for (int lines : {3, 5, 1}) {
+        // Nothing else is sent: a "ping" would end the analysis by itself.
+        send_line(engine, "option MultiPV=" + std::to_string(lines));
+        std::vector<std::string> heads;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (std::string line;
+             std::chrono::steady_clock::now() < deadline && read_line(engine, line, 3000);) {
+            if (!is_report_line(line) || depth_of(line) != DEPTH) {
+                if (!heads.empty())
+                    break;
+                continue;
+            }
+            heads.push_back(first_pv_move(line));
+        }
+        const std::set<std::string> distinct(heads.begin(), heads.end());
+        if (lines == 1) {
+            // The plain search shows each better line; the last is its best.
+            EXPECT_GE(heads.size(), 1u);
+        } else {
+            EXPECT_EQ(heads.size(), size_t(lines));
+            EXPECT_EQ(distinct.size(), heads.size());
+        }
+        // A later depth is reached before the next change.
+        ASSERT_TRUE(wait_for(engine, " 7 ", 30000)) << lines;
+    }
     send_line(engine, "exit");
 }
 

@@ -29,6 +29,10 @@ struct GoWords {
     long long depth = 0;
     long long mate = 0;
     long long perft = 0;
+    // "perft" was among the words, with a depth or not.
+    bool perft_asked = false;
+    // A limit was refused: the search it would have ended has none.
+    bool limit_refused = false;
     uint64_t nodes = NO_NODE_LIMIT;
     bool infinite = false;
     bool ponder = false;
@@ -90,14 +94,17 @@ size_t read_number_word(GoWords& go, const NumberWord& number, const std::vector
 {
     if (i + 1 >= words.size()) {
         refuse(words[i], "", "a number is needed");
+        go.limit_refused = true;
         return i;
     }
     long long value;
-    if (read_number(words[i + 1], number.min, number.max, value))
+    if (read_number(words[i + 1], number.min, number.max, value)) {
         store_number(go, number, value);
-    else
+    } else {
         refuse(words[i], words[i + 1],
                "a whole number from " + std::to_string(number.min) + " to " + std::to_string(number.max));
+        go.limit_refused = true;
+    }
     return i + 1;
 }
 
@@ -106,6 +113,7 @@ size_t read_nodes(GoWords& go, const std::vector<std::string>& words, size_t i)
     if (i + 1 < words.size() && read_count(words[i + 1], go.nodes))
         return i + 1;
     refuse(words[i], i + 1 < words.size() ? words[i + 1] : "", "a count of nodes is needed");
+    go.limit_refused = true;
     return i + 1 < words.size() ? i + 1 : i;
 }
 
@@ -114,9 +122,10 @@ GoWords read_go_words(const std::vector<std::string>& words, size_t first)
     GoWords go;
     for (size_t i = first; i < words.size(); i++) {
         const std::string& word = words[i];
-        if (const NumberWord* number = find_number_word(word))
+        if (const NumberWord* number = find_number_word(word)) {
+            go.perft_asked |= number->field == &GoWords::perft;
             i = read_number_word(go, *number, words, i);
-        else if (word == "nodes")
+        } else if (word == "nodes")
             i = read_nodes(go, words, i);
         else if (word == "infinite")
             go.infinite = true;
@@ -144,6 +153,20 @@ SearchLimits limits_on_clock(const GoWords& go, int side)
 // A mate in n moves lies within 2n - 1 plies.
 int plies_for_mate(long long moves) { return int(std::min<long long>(2 * moves - 1, DEEPEST_ITERATION)); }
 
+// A GUI that sent a limit the engine cannot read meant the search to end
+// by itself: rather than search until a "stop" that may never come, the
+// search has a short fixed budget, and the GUI is told so.
+constexpr double REFUSED_LIMIT_BUDGET_MS = 1000;
+
+void replace_refused_limit(const GoWords& go, SearchLimits& limits)
+{
+    if (!go.limit_refused || go.infinite || !only_a_stop_ends(limits))
+        return;
+    limits.budget_ms = REFUSED_LIMIT_BUDGET_MS;
+    send_info_string("a refused limit is replaced by a search of " +
+                     std::to_string(int(REFUSED_LIMIT_BUDGET_MS)) + " ms");
+}
+
 // The limits of the go as the engine's own move; "ponder" aside.
 SearchLimits limits_on_move(const GoWords& go)
 {
@@ -165,6 +188,7 @@ SearchLimits limits_on_move(const GoWords& go)
     // Only the clock asks for a single legal move at once; a depth, a count
     // of nodes or a time the user chose is searched to.
     limits.single_move_ends = !go.infinite && go.has_time[side_to_move];
+    replace_refused_limit(go, limits);
     // An analysis shows the position as it is, whatever the level.
     return go.infinite ? limits : limits_at_level(limits);
 }
@@ -235,7 +259,7 @@ PerftDivision division;
 
 void send_perft(int depth)
 {
-    perft_divide(depth, division, &stop_requested);
+    perft_divide(depth, division, &stop_requested, PerftMoves::EVERY_LEGAL_MOVE);
     if (division.stopped) {
         send_info_string("go perft stopped before its count was done");
         return;
@@ -255,6 +279,12 @@ void send_perft(int depth)
 
 UciGo& uci_go() { return pending; }
 
+bool only_a_stop_ends(const SearchLimits& limits)
+{
+    return limits.infinite || (limits.budget_ms == NO_BUDGET && limits.nodes == NO_NODE_LIMIT &&
+                               limits.depth >= DEEPEST_ITERATION);
+}
+
 void forget_control() { session.time_control.counting_to_control = false; }
 
 void count_ponderhit_move()
@@ -271,6 +301,10 @@ bool prepare_go(const std::vector<std::string>& words, size_t first)
         return false;
     }
     GoWords go = read_go_words(words, first);
+    // A count asked for with no depth it can take is refused, not turned
+    // into a search that nothing ends; the refusal has been said.
+    if (go.perft_asked && go.perft == 0)
+        return false;
     pending = limits_of(go);
     pending.perft_depth = int(go.perft);
     if (!go.search_moves.empty()) {

@@ -45,9 +45,12 @@ std::string counters_text(int elapsed_ms, uint64_t nodes)
            std::to_string(nps);
 }
 
+// An iteration whose moves the table answered at once has gone no deeper
+// in this search, but its line stands on searches that did.
 std::string depths_text(int depth, int selective_depth)
 {
-    return "info depth " + std::to_string(depth) + " seldepth " + std::to_string(selective_depth);
+    return "info depth " + std::to_string(depth) + " seldepth " +
+           std::to_string(std::max(depth, selective_depth));
 }
 
 std::string hashfull_text() { return " hashfull " + std::to_string(hash_fill_permille()); }

@@ -29,12 +29,6 @@ std::atomic<bool> endless;
 std::mutex stop_mutex;
 std::condition_variable stop_signal;
 
-bool only_a_stop_ends(const SearchLimits& limits)
-{
-    return limits.infinite || (limits.budget_ms == NO_BUDGET && limits.nodes == NO_NODE_LIMIT &&
-                               limits.depth >= DEEPEST_ITERATION);
-}
-
 void stop_search()
 {
     std::lock_guard<std::mutex> lock(stop_mutex);
@@ -75,8 +69,20 @@ std::string command_word(const std::string& line)
     return words.empty() ? std::string() : words[0];
 }
 
+// A "go" that arrives while a search runs that only a "stop" would end
+// ends that search first, as a "stop" would: that search answers its own
+// bestmove, and the new "go" is taken in its turn. A search that ends by
+// itself is left to end: the "go" waits for it, as a script piped in
+// expects.
+void end_endless_search_before(bool starts_search)
+{
+    if (starts_search && endless.load())
+        stop_search();
+}
+
 // On the reader's thread, under the input queue's lock. "quit" ends every
-// search; the other words act on the search they follow.
+// search and "isready" is answered whatever is queued; the other words act
+// on the search they follow.
 bool answer_during_search(const std::string& line, LineTurn turn)
 {
     if (turn == LineTurn::IDLE)
@@ -87,11 +93,14 @@ bool answer_during_search(const std::string& line, LineTurn turn)
         stop_search();
         return true;
     }
-    if (turn == LineTurn::LATER)
-        return false;
     if (word == "isready") {
         send_line("readyok");
-    } else if (word == "stop") {
+        return true;
+    }
+    end_endless_search_before(uci_may_start_search(line));
+    if (turn == LineTurn::LATER)
+        return false;
+    if (word == "stop") {
         stop_search();
     } else if (word == "ponderhit") {
         if (pondering.load())

@@ -51,6 +51,9 @@ bool uci_may_start_search(const std::string& line);
 // The search the last "go" prepared.
 UciGo& uci_go();
 
+// Whether nothing but a "stop" would end a search with these limits.
+bool only_a_stop_ends(const SearchLimits& limits);
+
 // Runs it: an "info" line for each better line at the root and a last one
 // when the search ends. Returns the move to announce.
 Move uci_think(const UciGo& go);
@@ -78,8 +81,8 @@ void set_up_position(const std::vector<std::string>& words, size_t first);
 void forget_position();
 void read_setoption(const std::vector<std::string>& words, size_t first);
 void new_uci_game();
-// False when the "go" cannot be searched (no position); it has then been
-// answered.
+// False when the "go" cannot be searched (no position), or asks for a
+// count with no depth it can take; it has then been answered.
 bool prepare_go(const std::vector<std::string>& words, size_t first);
 // A new session knows nothing of the moves to a control.
 void forget_control();

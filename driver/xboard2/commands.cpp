@@ -309,6 +309,18 @@ void accepted(const std::string&, const std::string&) {}
 
 void set_engine_side(int side) { engine_side = side; }
 
+// With no position (a setboard was refused) there is nothing to play: the
+// GUI hears so at once rather than running the engine's clock for a move
+// that never comes.
+void engine_plays_side_to_move(const std::string& line, const std::string&)
+{
+    if (!session.position_given) {
+        report_error("command not legal now", line);
+        return;
+    }
+    set_engine_side(side_to_move);
+}
+
 void start_analysis(const std::string&, const std::string&)
 {
     xboard2.analyzing = true;
@@ -335,7 +347,7 @@ const Command COMMANDS[] = {
     {"new", [](const std::string&, const std::string&) { start_new_game(); }, true, true},
     {"force", [](const std::string&, const std::string&) { set_engine_side(NO_SIDE); }, true, false},
     {"result", [](const std::string&, const std::string&) { set_engine_side(NO_SIDE); }, true, false},
-    {"go", [](const std::string&, const std::string&) { set_engine_side(side_to_move); }, true, true},
+    {"go", engine_plays_side_to_move, true, true},
     {"playother", [](const std::string&, const std::string&) { set_engine_side(side_to_move ^ 1); }, true,
      true},
     {"usermove", [](const std::string&, const std::string& argument) { user_move(argument); }, true, true},
@@ -414,6 +426,12 @@ bool disturbs_analysis(const std::string& line)
 {
     const Command* command = find_command(first_word(line));
     return command == nullptr || command->disturbs_analysis;
+}
+
+bool changes_analysis_lines(const std::string& line)
+{
+    const std::string argument = argument_of(line);
+    return first_word(line) == "option" && trimmed(argument.substr(0, argument.find('='))) == "MultiPV";
 }
 
 bool xboard2_may_start_search(const std::string& line)

@@ -323,7 +323,7 @@ bool xboard2_urgent(const std::string& line, LineTurn turn)
         return true;
     }
     line_waiting.store(true, std::memory_order_relaxed);
-    if (disturbs_analysis(line))
+    if (disturbs_analysis(line) || changes_analysis_lines(line))
         request_stop();
     return false;
 }

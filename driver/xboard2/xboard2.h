@@ -64,6 +64,9 @@ void xboard2_input_ended(bool searching);
 // During an analysis: whether the line, which waits for its end, also
 // ends it.
 bool disturbs_analysis(const std::string& line);
+// "option MultiPV=N": the analysis under way starts again at once with the
+// new count of lines, as a GUI's "more" and "fewer" buttons expect.
+bool changes_analysis_lines(const std::string& line);
 
 // The limits of the analysis of the position on the board: the MultiPV
 // option's lines, and the root moves that are not excluded.
