@@ -24,7 +24,7 @@ bool set_hash_megabytes(int megabytes)
         return false;
     const uint64_t entries = hash_entries_for(megabytes);
     if (entries == hash_entries) {
-        clear_hash();
+        clear_hash_if_used();
         return true;
     }
     return resize_hash(entries);

@@ -23,7 +23,7 @@ bool set_threads(int count)
 
 bool press_clear_hash(int)
 {
-    clear_hash();
+    clear_hash_if_used();
     return true;
 }
 

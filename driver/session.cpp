@@ -13,7 +13,7 @@ void start_engine()
 {
     init_tables();
     set_fen(START_FEN);
-    clear_hash();
+    clear_hash_if_used();
     start_strength_game();
 }
 
@@ -26,7 +26,7 @@ void set_up_start_position()
 void new_game()
 {
     set_up_start_position();
-    clear_hash();
+    clear_hash_if_used();
     session.time_control.depth_limit = DEEPEST_ITERATION;
     session.position_given = true;
     start_strength_game();
@@ -34,7 +34,7 @@ void new_game()
 
 void forget_earlier_games()
 {
-    clear_hash();
+    clear_hash_if_used();
     forget_earlier_searches();
     start_strength_game();
 }

@@ -218,23 +218,14 @@ inline int pawn_count_of(uint64_t pawns)
     return count;
 }
 
-// The pawn structure depends on the pawns alone, and the same pawns stand
-// in most positions of a search: it is remembered by the two sets of pawns
-// themselves, so no two pawn structures can share an entry. The entry of no
-// pawns at all is right from the start.
-struct PawnEntry {
-    uint64_t pawns[2];
-    int32_t structure;  // from White's view; only with every pawn listed
-    uint8_t count[2];
-};
-
-constexpr int PAWN_ENTRY_BITS = 14;
-
-// The first thread's entries are static; every other search thread is given
-// entries of its own (use_eval_caches), so that a thread's stack keeps room
-// beside them.
-PawnEntry first_pawn_entries[1u << PAWN_ENTRY_BITS];
-OSTREL_PER_THREAD PawnEntry* pawn_entries = first_pawn_entries;
+// The first thread's entries are static; a helper is given entries of its
+// own (use_eval_caches), so that a thread's stack keeps room beside them.
+#ifdef OSTREL_HELPER_COPY
+OSTREL_PER_THREAD PawnEntry* pawn_entries;
+#else
+PawnEntry first_pawn_entries[PAWN_ENTRIES];
+PawnEntry* pawn_entries = first_pawn_entries;
+#endif
 
 inline uint32_t pawn_entry_index(uint64_t white, uint64_t black)
 {
@@ -314,42 +305,30 @@ inline int32_t king_safety(bool endgame)
     return score;
 }
 
-// Quiescence meets the same positions again and again through captures made
-// in another order: their scores are remembered by key. Only positions with
-// every pawn listed are kept, for only there the score does not depend on
-// the order of the piece list, which the key does not see.
-//
-// One 64-bit word an entry: the key's bits from SCORE_BITS up, and the
-// score in the bits below. The slot is picked by the key's low bits, which
-// overlap those kept, so an entry still names its whole key, and twice the
-// entries of a key-and-score pair fit the same memory.
+// One 64-bit word a remembered score (eval.h): the key's bits from
+// SCORE_BITS up, and the score in the bits below. The slot is picked by the
+// key's low bits, which overlap those kept, so an entry still names its
+// whole key, and twice the entries of a key-and-score pair fit the same
+// memory.
 constexpr int SCORE_BITS = 16;
 constexpr uint64_t SCORE_PART = (uint64_t(1) << SCORE_BITS) - 1;
-constexpr int REMEMBERED_SCORE_BITS = 17;
-constexpr uint32_t REMEMBERED_SCORES = 1u << REMEMBERED_SCORE_BITS;
 static_assert(REMEMBERED_SCORE_BITS >= SCORE_BITS, "the slot and the word cover the whole key");
 
+#ifdef OSTREL_HELPER_COPY
+OSTREL_PER_THREAD uint64_t* remembered_scores;
+#else
 uint64_t first_remembered_scores[REMEMBERED_SCORES];
-OSTREL_PER_THREAD uint64_t* remembered_scores = first_remembered_scores;
+uint64_t* remembered_scores = first_remembered_scores;
+#endif
 
 constexpr bool fits_score_part(int32_t score) { return score >= INT16_MIN && score <= INT16_MAX; }
 
 }  // namespace
 
-// A thread's caches are one block: its pawn entries, then its remembered
-// scores. Zeroed memory is an empty cache: no pawns at all, and no key
-// remembered.
-constexpr size_t PAWN_ENTRIES_SIZE = sizeof(PawnEntry) * 1u << PAWN_ENTRY_BITS;
-static_assert(PAWN_ENTRIES_SIZE % alignof(uint64_t) == 0, "the scores follow the entries aligned");
-
-void* new_eval_caches() { return std::calloc(1, PAWN_ENTRIES_SIZE + sizeof(uint64_t) * REMEMBERED_SCORES); }
-
-void delete_eval_caches(void* caches) { std::free(caches); }
-
-void use_eval_caches(void* caches)
+void use_eval_caches(EvalCaches& caches)
 {
-    pawn_entries = static_cast<PawnEntry*>(caches);
-    remembered_scores = reinterpret_cast<uint64_t*>(static_cast<char*>(caches) + PAWN_ENTRIES_SIZE);
+    pawn_entries = caches.pawn_entries;
+    remembered_scores = caches.remembered_scores;
 }
 
 int bishop_mobility(int sq) { return MOBILITY_PER_SQUARE * free_diagonal_squares(bit_index(sq)); }

@@ -7,8 +7,7 @@
 #include "position/core_copy.h"
 #include "position/position.h"
 
-OSTREL_COPY_BEGIN
-
+// A move is one record for both copies of the core.
 struct Move {
     uint8_t from;
     uint8_t to;
@@ -47,6 +46,8 @@ inline bool same_move(const Move& a, const Move& b)
 // The generators never write past this many moves; no position reached by
 // play has more than 218.
 constexpr int MOVE_LIST_SIZE = 256;
+
+OSTREL_COPY_BEGIN
 
 inline constexpr int pawn_steps[2][3] = {{15, 17, 16}, {-15, -17, -16}};
 inline constexpr int pawn_target_color[2][3] = {{BLACK, BLACK, EMPTY}, {WHITE, WHITE, EMPTY}};

@@ -11,18 +11,18 @@ namespace {
 // at the stop flag.
 constexpr int STOP_LOOK_DEPTH = 3;
 
-bool list_overflow;
-const std::atomic<bool>* stop_flag;
+OSTREL_PER_COPY bool list_overflow;
+OSTREL_PER_COPY const std::atomic<bool>* stop_flag;
 // Whether this count takes the rook and bishop promotions too.
-bool underpromotions;
-bool stopped;
+OSTREL_PER_COPY bool underpromotions;
+OSTREL_PER_COPY bool stopped;
 // Either of the two: one flag for the loops to look at.
-bool given_up;
+OSTREL_PER_COPY bool given_up;
 
 // Taking a capture back reorders the piece lists, which a later search's
 // counts depend on: the position before a count is put back whole. Large,
 // so kept once.
-SavedPosition before_count;
+OSTREL_PER_COPY SavedPosition before_count;
 
 int generate(Move* list)
 {

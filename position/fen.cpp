@@ -8,8 +8,8 @@ OSTREL_COPY_BEGIN
 
 namespace {
 
-FenComplaintSink complaint_sink;
-int complaint_count;
+OSTREL_PER_COPY FenComplaintSink complaint_sink;
+OSTREL_PER_COPY int complaint_count;
 
 void complain(FenComplaint complaint)
 {

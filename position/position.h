@@ -8,7 +8,8 @@
 #include "position/core_copy.h"
 #include "position/square_tables.h"
 
-OSTREL_COPY_BEGIN
+// The position's types and constants stand once, outside the copies of the
+// core, so that a position saved by one copy is the same record to the other.
 
 using Square = uint8_t;
 
@@ -99,7 +100,9 @@ struct StateSnapshot {
 // the one copy.
 static_assert(sizeof(StateSnapshot) == 64, "one 64-byte record per ply, without padding");
 
-extern BoardCell EMPTY_CELL;
+OSTREL_COPY_BEGIN
+
+extern OSTREL_PER_COPY BoardCell EMPTY_CELL;
 // Each search thread works on a position of its own.
 extern OSTREL_PER_THREAD BoardCell board[120];
 extern OSTREL_PER_THREAD uint8_t piece_list[2][PIECE_LIST_SIZE];
@@ -335,6 +338,7 @@ PieceTerms compute_piece_terms();
 PieceTerms live_piece_terms();
 void set_piece_terms(const PieceTerms& terms);
 
+OSTREL_COPY_END
 // The whole position, stacks and piece-list order included, copied aside
 // and back byte for byte: what a front-end tries out on the board (a line
 // to check, a position to refuse) leaves no trace, not even in the order
@@ -350,6 +354,7 @@ struct SavedPosition {
     int game_key_count;
     int engine_side;
 };
+OSTREL_COPY_BEGIN
 void save_position(SavedPosition& saved);
 void restore_position(const SavedPosition& saved);
 

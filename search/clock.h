@@ -7,13 +7,14 @@
 #include <chrono>
 #include <cstdint>
 
-OSTREL_COPY_BEGIN
-
+// Shared: one test clock for the program, which only the first thread reads.
 namespace wall_clock {
 inline bool frozen;
 inline bool steps;
 inline int frozen_ms;
 }  // namespace wall_clock
+
+OSTREL_COPY_BEGIN
 
 // Milliseconds of a monotonic clock as a wrapping signed 32-bit count: only
 // differences of two readings mean anything.

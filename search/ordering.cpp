@@ -164,24 +164,15 @@ int32_t order_hash_move_alone(Move* moves, int32_t* keys)
 
 namespace {
 
-constexpr int SQUARE_PAIRS = 120 * 120;
-// Both squares of a pair are on the board; a watch is open at most once a
-// ply.
-constexpr int PAIRS_A_WATCH_CAN_SAVE = 64 * 64;
-
-struct HistorySave {
-    uint16_t pair;
-    int32_t count;
-    int32_t previous;  // the pair's saved_at before this save
-};
-
-constexpr int MOST_SAVES = MAX_PLY * PAIRS_A_WATCH_CAN_SAVE;
-
-// The first thread's saves are static; another search thread is given its
-// own (use_history_saves): few of them are ever used, and untouched memory
-// from the system costs nothing.
+// The first thread's saves are static; a helper is given its own
+// (use_history_saves): few of them are ever used, and untouched memory from
+// the system costs nothing.
+#ifdef OSTREL_HELPER_COPY
+OSTREL_PER_THREAD HistorySave* history_saves;
+#else
 HistorySave first_history_saves[MOST_SAVES];
-OSTREL_PER_THREAD HistorySave* history_saves = first_history_saves;
+HistorySave* history_saves = first_history_saves;
+#endif
 OSTREL_PER_THREAD int history_save_count;
 // 1 + the place of the pair's latest save, 0 for none.
 OSTREL_PER_THREAD int32_t saved_at[SQUARE_PAIRS];
@@ -199,11 +190,7 @@ void save_before_change(int pair, int32_t count)
 
 }  // namespace
 
-void* new_history_saves() { return std::calloc(MOST_SAVES, sizeof(HistorySave)); }
-
-void delete_history_saves(void* saves) { std::free(saves); }
-
-void use_history_saves(void* saves) { history_saves = static_cast<HistorySave*>(saves); }
+void use_history_saves(HistorySaves& saves) { history_saves = saves.saves; }
 
 void begin_history_watch()
 {

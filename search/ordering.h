@@ -8,6 +8,25 @@
 #include "movegen/movegen.h"
 #include "position/core_copy.h"
 
+constexpr int SQUARE_PAIRS = 120 * 120;
+// Both squares of a pair are on the board; a watch is open at most once a
+// ply.
+constexpr int PAIRS_A_WATCH_CAN_SAVE = 64 * 64;
+
+// A count a history watch saved (begin_history_watch below).
+struct HistorySave {
+    uint16_t pair;
+    int32_t count;
+    int32_t previous;  // the pair's saved_at before this save
+};
+
+constexpr int MOST_SAVES = MAX_PLY * PAIRS_A_WATCH_CAN_SAVE;
+
+// A search thread's store of saves; zeroed memory will do.
+struct HistorySaves {
+    HistorySave saves[MOST_SAVES];
+};
+
 OSTREL_COPY_BEGIN
 
 extern OSTREL_PER_THREAD Move killer1[MAX_PLY];
@@ -48,13 +67,10 @@ void begin_history_watch();
 void swap_watched_history();
 void end_history_watch();
 void reset_history_watch();
-// The watches' store of a search thread other than the first, made (null
-// when there is no memory for it) and deleted by the one that starts the
-// threads, and given to the thread before it searches. A watch reads only
-// the saves it made, so a store may serve one search after another.
-void* new_history_saves();
-void delete_history_saves(void* saves);
-void use_history_saves(void* saves);
+// The watches' store of a helper, given to it before it searches. A watch
+// reads only the saves it made, so a store may serve one search after
+// another.
+void use_history_saves(HistorySaves& saves);
 
 // The low half of a key holds 0xFFFF less the move's place, so that among
 // equal scores the move listed first has the larger key.

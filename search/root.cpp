@@ -39,7 +39,7 @@ struct FoundLine {
 // With several lines, the passes of the iteration under way in the order
 // they ran; each pass leaves out the first moves of the lines before it.
 // Only the first thread runs passes: a helper's count stays 0.
-FoundLine found_lines[MOST_LINES];
+OSTREL_PER_COPY FoundLine found_lines[MOST_LINES];
 OSTREL_PER_THREAD int found_count;
 
 // What the latest pass of the root found: the moves it searched, the first
@@ -51,12 +51,12 @@ OSTREL_PER_THREAD bool root_improved;
 
 // Limits handed over from another thread, and whether some wait to be
 // taken: the poll looks at the flag alone.
-std::mutex hand_over_mutex;
-SearchLimits handed_over;
-std::atomic<bool> hand_over_waiting;
+OSTREL_PER_COPY std::mutex hand_over_mutex;
+OSTREL_PER_COPY SearchLimits handed_over;
+OSTREL_PER_COPY std::atomic<bool> hand_over_waiting;
 // Milliseconds into the search at which its budget began: 0 but in a
 // search that took limits handed over.
-int budget_start_ms;
+OSTREL_PER_COPY int budget_start_ms;
 
 void take_handed_over_limits(int elapsed_ms)
 {
@@ -102,7 +102,9 @@ bool out_of_time()
 }
 
 // The clock is read only every 1024 nodes: reading it costs more than a node.
-constexpr uint64_t POLL_MASK = 1023;
+// A helper reads no clock, only the flags, and looks at them more often: a
+// search ends when the last of its helpers has seen the stop.
+constexpr uint64_t POLL_MASK = IN_HELPER_COPY ? 127 : 1023;
 
 bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(); }
 
@@ -219,7 +221,7 @@ int16_t search_root(int depth, int16_t alpha, int16_t beta)
 }
 
 // The position while a line is played out on it, kept once: it is large.
-static SavedPosition before_line;
+static OSTREL_PER_COPY SavedPosition before_line;
 
 // A later pass finds most of its moves' positions in the table, which
 // answers for them without a line: the line goes on with the table's moves,
@@ -391,6 +393,7 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     budget_start_ms = 0;
     clear_search_tables();
     search_start_ms = now_ms();
+    hash_in_use = true;
     if (limits.with_helpers)
         start_helpers();
 

@@ -10,7 +10,8 @@
 #include "movegen/movegen.h"
 #include "position/core_copy.h"
 
-OSTREL_COPY_BEGIN
+// The limits, the reports and the answer are one type for both copies of
+// the core.
 
 // No limit on the time or on the nodes.
 constexpr double NO_BUDGET = std::numeric_limits<double>::infinity();
@@ -53,7 +54,9 @@ struct SearchLimits {
     // The root moves the search is confined to, as the generator lists
     // them (squares and promotion compared); none listed means every move.
     int chosen_move_count = 0;
-    Move chosen_moves[MOVE_LIST_SIZE];
+    // Zeroed here, so that limits are made at compile time: a thread-local
+    // copy of them must need no initialising at run time.
+    Move chosen_moves[MOVE_LIST_SIZE] = {};
 };
 
 // The limits of a search by depth alone, as the tools run it.
@@ -63,8 +66,6 @@ inline SearchLimits depth_limits(int depth)
     limits.depth = depth;
     return limits;
 }
-
-OSTREL_COPY_END
 
 // Set from outside the search (another thread may set it); the search reads
 // it where it reads the clock and unwinds as when the time is up. think
@@ -88,6 +89,8 @@ OSTREL_COPY_BEGIN
 // began is not lost.
 void hand_over_limits(const SearchLimits& limits);
 void clear_handed_over_limits();
+
+OSTREL_COPY_END
 
 // A root move raised the best score: the line as the table holds it now.
 struct RootReport {
@@ -148,6 +151,8 @@ struct ThinkResult {
     int cut_count;
 };
 
+OSTREL_COPY_BEGIN
+
 // Deepens from depth 1 until a limit, a stop, a mate or a single legal move
 // ends it (or, when half the budget is gone, the next iteration would not
 // finish). The position is given back as it was found.
@@ -160,7 +165,6 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener);
 // node counts it reports (and limits) are those of all threads together.
 constexpr int MAX_SEARCH_THREADS = 256;
 void set_search_threads(int count);
-int search_threads();
 
 // A new game: the killer moves and history of earlier searches are
 // forgotten, so that the next search counts what a fresh engine's would.

@@ -1,13 +1,15 @@
-// Helpers are started for each search and ended with it: a search is long
-// beside starting a thread, and a helper that ends with its search leaves
-// nothing behind but its caches, which are right for any search. Those are
-// kept by this thread, one set for each helper, from one search to the next
-// and until the thread count falls: memory that threads took and handed back
-// in turn would stay with the system's per-thread heaps.
+// Helpers are threads of a pool that wait between searches: a search's
+// start wakes them, as a tree, and its end waits until each has left the
+// search, so that starting one costs the same at any thread count. The pool grows and
+// shrinks when the thread count is set, and a helper that leaves it takes
+// all it searched with back to the system: its thread, and its caches,
+// which are pages of their own.
 #include "search/threads.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -18,147 +20,218 @@
 #include "position/core_copy.h"
 #include "search/search.h"
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#endif
+
 #ifndef OSTREL_HELPER_COPY
 
 std::atomic<bool> helpers_stop;
 
-OSTREL_COPY_BEGIN
-
 namespace {
+
+// Zeroed memory for a Block, in pages taken from the system and handed back
+// to it whole: from a heap, memory once freed comes back touched, and a
+// cleared one would be resident at once. Null when there is none.
+template <typename Block> Block* take_zeroed()
+{
+#if defined(__unix__) || defined(__APPLE__)
+    void* pages = mmap(nullptr, sizeof(Block), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return pages == MAP_FAILED ? nullptr : static_cast<Block*>(pages);
+#else
+    return static_cast<Block*>(std::calloc(1, sizeof(Block)));
+#endif
+}
+
+template <typename Block> void hand_back(Block* block)
+{
+    if (block == nullptr)
+        return;
+#if defined(__unix__) || defined(__APPLE__)
+    munmap(block, sizeof(Block));
+#else
+    std::free(block);
+#endif
+}
+
+// One thread of the pool, with what it searches with beside its
+// thread-local state. Each has a lock and a signal of its own, so that
+// starting a search takes no lock that the helpers all want.
+struct Helper {
+    PublishedNodes published;
+    EvalCaches* eval_caches = nullptr;
+    HistorySaves* history_saves = nullptr;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool search_waiting = false;  // taken by the helper when it wakes
+    bool leaving = false;
+    std::thread thread;
+    ~Helper()
+    {
+        hand_back(eval_caches);
+        hand_back(history_saves);
+    }
+};
+
+struct HelperPool {
+    std::vector<std::unique_ptr<Helper>> helpers;
+    // The helpers that have not yet left the search under way; the last to
+    // leave tells the first thread, under mutex.
+    std::atomic<int> helpers_in_search{0};
+    std::mutex mutex;
+    std::condition_variable helper_left;
+    // Whether the search under way started the helpers; the first thread's
+    // alone.
+    bool searching = false;
+    // The root as the first thread had it when the search began; each
+    // helper copies it before it searches, and nothing writes it meanwhile.
+    SavedPosition root;
+
+    // A search still running at the end of the program ends first.
+    ~HelperPool()
+    {
+        helpers_stop.store(true, std::memory_order_relaxed);
+        keep_helpers(0);
+    }
+    void keep_helpers(int count);
+    void add_helpers(int count);
+    void serve(Helper& helper, int number);
+    void wake_for_search(int number);
+    void wake_helpers_after(int number);
+};
+
+void HelperPool::wake_for_search(int number)
+{
+    if (number > int(helpers.size()))
+        return;
+    Helper& helper = *helpers[size_t(number - 1)];
+    {
+        std::lock_guard<std::mutex> lock(helper.mutex);
+        helper.search_waiting = true;
+    }
+    helper.wake.notify_one();
+}
+
+// The helpers are woken as a tree with the first thread, number 0, at its
+// root: the thread numbered n wakes helpers 2n + 1 and 2n + 2 before it
+// searches. A start costs the first thread two wakes at any thread count,
+// and the last of 255 helpers is woken seven steps after it.
+void HelperPool::wake_helpers_after(int number)
+{
+    wake_for_search(2 * number + 1);
+    wake_for_search(2 * number + 2);
+}
+
+// Ends the helpers past count, and waits until each has ended. None is in
+// a search: the thread count changes between searches.
+void HelperPool::keep_helpers(int count)
+{
+    while (int(helpers.size()) > count) {
+        Helper& helper = *helpers.back();
+        {
+            std::lock_guard<std::mutex> lock(helper.mutex);
+            helper.leaving = true;
+        }
+        helper.wake.notify_one();
+        helper.thread.join();
+        helpers.pop_back();
+    }
+}
+
+// Adds helpers up to count, as far as the system gives memory and threads.
+void HelperPool::add_helpers(int count)
+{
+    while (int(helpers.size()) < count) {
+        auto helper = std::make_unique<Helper>();
+        helper->eval_caches = take_zeroed<EvalCaches>();
+        helper->history_saves = take_zeroed<HistorySaves>();
+        if (helper->eval_caches == nullptr || helper->history_saves == nullptr)
+            break;
+        // A system that will not start another thread leaves the search
+        // with the helpers it has.
+        try {
+            helper->thread =
+                std::thread(&HelperPool::serve, this, std::ref(*helper), int(helpers.size()) + 1);
+        } catch (const std::system_error&) {
+            break;
+        }
+        helpers.push_back(std::move(helper));
+    }
+}
+
+// A helper's life: it waits for a search, or to leave the pool.
+void HelperPool::serve(Helper& helper, int number)
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(helper.mutex);
+            helper.wake.wait(lock, [&] { return helper.search_waiting || helper.leaving; });
+            if (helper.leaving)
+                return;
+            helper.search_waiting = false;
+        }
+        wake_helpers_after(number);
+        run_helper_copy(
+            HelperStart{number, &root, &helper.published, helper.eval_caches, helper.history_saves});
+        if (helpers_in_search.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            std::lock_guard<std::mutex> lock(mutex);
+            helper_left.notify_one();
+        }
+    }
+}
+
+// Ended at the end of the program, before the memory its helpers use.
+HelperPool pool;
 
 int thread_count = 1;
 
-// The root as the first thread had it when the helpers were started; each
-// helper copies it before it searches, and nothing writes it meanwhile.
-SavedPosition root_position;
-
-// Helpers wait until the last one has been started: a helper that searched
-// at once would take the cores from the thread that starts the others, and
-// at a hundred helpers and more starting them would take longer than many
-// a search.
-std::mutex start_mutex;
-std::condition_variable start_signal;
-bool helpers_released;
-
-std::unique_ptr<PublishedNodes[]> published;
-std::vector<std::thread> helpers;
-
-// What a helper searches with beside its thread-local state.
-struct HelperMemory {
-    void* eval_caches;
-    void* history_saves;
-};
-void delete_memory(const HelperMemory& memory)
-{
-    delete_eval_caches(memory.eval_caches);
-    delete_history_saves(memory.history_saves);
-}
-
-// Handed back at the end of the program too, so that a leak checker finds
-// nothing left.
-struct HelperMemoryStore {
-    std::vector<HelperMemory> sets;
-    ~HelperMemoryStore()
-    {
-        for (const HelperMemory& memory : sets)
-            delete_memory(memory);
-    }
-};
-HelperMemoryStore helper_memory;
-
-// Memory for count helpers, made as far as the system gives it; returns the
-// helpers there is memory for.
-int make_helper_memory(int count)
-{
-    while (int(helper_memory.sets.size()) < count) {
-        const HelperMemory memory{new_eval_caches(), new_history_saves()};
-        if (memory.eval_caches == nullptr || memory.history_saves == nullptr) {
-            delete_memory(memory);
-            break;
-        }
-        helper_memory.sets.push_back(memory);
-    }
-    return int(helper_memory.sets.size()) < count ? int(helper_memory.sets.size()) : count;
-}
-
-void drop_helper_memory(int kept)
-{
-    while (int(helper_memory.sets.size()) > kept) {
-        delete_memory(helper_memory.sets.back());
-        helper_memory.sets.pop_back();
-    }
-}
-
-void wait_for_release()
-{
-    std::unique_lock<std::mutex> lock(start_mutex);
-    start_signal.wait(lock, [] { return helpers_released; });
-}
-
-void release_helpers()
-{
-    {
-        std::lock_guard<std::mutex> lock(start_mutex);
-        helpers_released = true;
-    }
-    start_signal.notify_all();
-}
-
-void run_helper(int helper)
-{
-    const HelperMemory& memory = helper_memory.sets[size_t(helper - 1)];
-    run_helper_copy(HelperStart{helper, &root_position, sizeof root_position, &published[helper - 1],
-                                memory.eval_caches, memory.history_saves, wait_for_release});
-}
-
 }  // namespace
+
+OSTREL_COPY_BEGIN
 
 void set_search_threads(int count)
 {
     thread_count = count < 1 ? 1 : count > MAX_SEARCH_THREADS ? MAX_SEARCH_THREADS : count;
-    drop_helper_memory(thread_count - 1);
+    pool.keep_helpers(thread_count - 1);
+    pool.add_helpers(thread_count - 1);
 }
-
-int search_threads() { return thread_count; }
 
 void start_helpers()
 {
-    if (thread_count == 1)
+    if (pool.helpers.empty())
         return;
-    const int helper_count = make_helper_memory(thread_count - 1);
-    save_position(root_position);
+    save_position(pool.root);
     helpers_stop.store(false, std::memory_order_relaxed);
-    published = std::make_unique<PublishedNodes[]>(size_t(helper_count));
-    helpers_released = false;
-    helpers.reserve(size_t(helper_count));
-    for (int helper = 1; helper <= helper_count; helper++) {
-        // A system that will not start another thread leaves the search
-        // with the helpers it has.
-        try {
-            helpers.emplace_back(run_helper, helper);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    release_helpers();
+    pool.helpers_in_search.store(int(pool.helpers.size()), std::memory_order_relaxed);
+    pool.searching = true;
+    pool.wake_helpers_after(0);
 }
 
+// A search that started no helpers (one thread, or a search that keeps to
+// its own line) counts none: the counts published are cleared when the
+// helpers leave a search.
 uint64_t stop_helpers()
 {
+    if (!pool.searching)
+        return 0;
+    pool.searching = false;
     helpers_stop.store(true, std::memory_order_relaxed);
-    for (std::thread& helper : helpers)
-        helper.join();
+    {
+        std::unique_lock<std::mutex> lock(pool.mutex);
+        pool.helper_left.wait(lock,
+                              [] { return pool.helpers_in_search.load(std::memory_order_acquire) == 0; });
+    }
     const uint64_t nodes = helper_nodes();
-    helpers.clear();
-    published.reset();
+    for (const auto& helper : pool.helpers)
+        helper->published.nodes.store(0, std::memory_order_relaxed);
     return nodes;
 }
 
 uint64_t helper_nodes()
 {
     uint64_t nodes = 0;
-    for (size_t i = 0; i < helpers.size(); i++)
-        nodes += published[i].nodes.load(std::memory_order_relaxed);
+    for (const auto& helper : pool.helpers)
+        nodes += helper->published.nodes.load(std::memory_order_relaxed);
     return nodes;
 }
 
@@ -174,6 +247,18 @@ OSTREL_COPY_BEGIN
 namespace {
 
 OSTREL_PER_THREAD PublishedNodes* own_published = nullptr;
+
+// A helper begins each search as a new thread would: what it learnt in the
+// last one (killers, history, its lines) stays with that search.
+void forget_last_search()
+{
+    forget_earlier_searches();
+    std::memset(pv_table, 0, sizeof pv_table);
+    reset_history_watch();
+    node_count = 0;
+    cut_count = 0;
+    reset_selective_depth();
+}
 
 // Odd helpers search one ply deeper than the iteration they are on: they
 // reach into the next iteration's tree while the others fill this one's.
@@ -209,16 +294,11 @@ OSTREL_COPY_END
 
 void run_helper_copy(const HelperStart& start)
 {
-    // Copied whole into this copy's record before it is restored.
-    SavedPosition root;
-    if (start.root_size != sizeof root)
-        return;
-    std::memcpy(static_cast<void*>(&root), start.root, sizeof root);
-    restore_position(root);
+    restore_position(*start.root);
     own_published = start.published;
-    use_eval_caches(start.eval_caches);
-    use_history_saves(start.history_saves);
-    start.wait_for_release();
+    use_eval_caches(*start.eval_caches);
+    use_history_saves(*start.history_saves);
+    forget_last_search();
     deepen_as_helper(start.helper);
     own_published->nodes.store(node_count, std::memory_order_relaxed);
 }

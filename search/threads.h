@@ -19,30 +19,32 @@ struct alignas(64) PublishedNodes {
 // Tells every helper to stop.
 extern std::atomic<bool> helpers_stop;
 
-// What the first thread hands a helper: the root as it saved it (a record
-// of the same layout in both copies), where the helper publishes its count,
-// its caches, and the wait until every helper has been started.
+struct SavedPosition;
+struct EvalCaches;
+struct HistorySaves;
+
+// What the first thread hands a helper for one search: the root as it saved
+// it, where the helper publishes its count, and its caches, which stay the
+// helper's from one search to the next.
 struct HelperStart {
     int helper;
-    const void* root;
-    size_t root_size;
+    const SavedPosition* root;
     PublishedNodes* published;
-    void* eval_caches;
-    void* history_saves;
-    void (*wait_for_release)();
+    EvalCaches* eval_caches;
+    HistorySaves* history_saves;
 };
 
-// A helper's whole run, in the helpers' copy.
+// A helper's search, in the helpers' copy: from the root to the stop.
 void run_helper_copy(const HelperStart& start);
 
 OSTREL_COPY_BEGIN
 
-// Starts the helpers the thread count asks for on the position of the
+// Sets the helpers the thread count asks for searching the position of the
 // calling thread, which must be the root; none at one thread, and none
 // from a helper.
 void start_helpers();
-// Stops the helpers, waits until every one has ended, and returns the
-// nodes they searched.
+// Stops the helpers, waits until every one has left the search, and
+// returns the nodes they searched.
 uint64_t stop_helpers();
 // The nodes the running helpers have counted so far, as of their latest
 // polls.

@@ -50,12 +50,17 @@ HashEntry* hash_table = starting_table();
 uint64_t hash_entries = hash_table == &no_memory_entry ? 1 : DEFAULT_HASH_ENTRIES;
 uint32_t hash_mask = uint32_t(hash_entries - 1);
 
+// Whether a search may have written the table since it was made or last
+// cleared.
+bool hash_in_use;
+
 // Kept out of line so that a profile can tell the clearing from the search.
 // No search runs while the table is cleared, so its words are plain bytes
 // then; zero in both is the empty record.
 [[gnu::noinline]] void clear_hash()
 {
     std::memset(static_cast<void*>(hash_table), 0, sizeof(HashEntry) * size_t(hash_entries));
+    hash_in_use = false;
 }
 
 bool resize_hash(uint64_t count)
@@ -69,6 +74,7 @@ bool resize_hash(uint64_t count)
     hash_table = table;
     hash_entries = count;
     hash_mask = uint32_t(count - 1);
+    hash_in_use = false;
     return true;
 }
 

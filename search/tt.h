@@ -53,6 +53,18 @@ extern uint32_t hash_mask;
 bool resize_hash(uint64_t count);
 
 void clear_hash();
+// What the engine clears with, at its start and at a new game: the table is
+// cleared only when a search may have written it since it was made or last
+// cleared. A table nothing has used is left untouched, with none of its
+// pages resident: the system gives zeroed memory as pages it has not
+// touched. Inline, so that a build that wraps clear_hash wraps this one too.
+// think sets hash_in_use before it searches.
+extern bool hash_in_use;
+inline void clear_hash_if_used()
+{
+    if (hash_in_use)
+        clear_hash();
+}
 inline uint32_t hash_slot(uint64_t key) { return uint32_t(key) & hash_mask; }
 
 OSTREL_COPY_BEGIN

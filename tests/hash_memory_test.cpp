@@ -25,12 +25,14 @@ constexpr long KB_PER_MB = 1024;
 constexpr long LARGEST_BASE_MB = 24;
 constexpr int ANSWER_MS = 20000;
 
-long resident_mb(int pid)
+// A field of /proc/PID/status in megabytes: VmRSS what is resident now,
+// VmHWM the most that ever was.
+long status_mb(int pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string word;
     while (status >> word) {
-        if (word == "VmRSS:") {
+        if (word == field) {
             long kilobytes = 0;
             status >> kilobytes;
             return kilobytes / KB_PER_MB;
@@ -38,6 +40,8 @@ long resident_mb(int pid)
     }
     return -1;
 }
+
+long resident_mb(int pid) { return status_mb(pid, "VmRSS:"); }
 
 bool wait_for(EngineChild& engine, const std::string& wanted)
 {
@@ -48,31 +52,96 @@ bool wait_for(EngineChild& engine, const std::string& wanted)
     return false;
 }
 
-// The table is cleared after the size is set, which touches every page of
-// it: the whole table is then resident, and nothing beside it may be.
+void send_all(EngineChild& engine, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        send_line(engine, line);
+}
+
+// A line that begins with prefix, within the answer time.
+bool wait_for_start(EngineChild& engine, const std::string& prefix)
+{
+    std::string line;
+    while (read_line(engine, line, ANSWER_MS))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return true;
+    return false;
+}
+
+// A table that a search has used is cleared by touching every page of it:
+// the whole table is then resident, and nothing beside it may be.
 TEST(HashMemory, OnlyTheChosenTableIsResident)
 {
     if (UNDER_SANITIZER)
         GTEST_SKIP() << "resident memory is the sanitizer's";
     const struct {
         long megabytes;
-        std::vector<std::string> lines;
+        std::vector<std::string> search;  // up to the answer to the move
+        std::string move_answer;
+        std::vector<std::string> clear;
         std::string answer;
     } cases[] = {
-        {1, {"uci", "setoption name Hash value 1", "setoption name Clear Hash", "isready"}, "readyok"},
-        {64, {"uci", "isready"}, "readyok"},
-        {256, {"uci", "setoption name Hash value 256", "setoption name Clear Hash", "isready"}, "readyok"},
-        {1, {"xboard", "protover 2", "memory 1", "new", "ping 1"}, "pong 1"},
+        {1,
+         {"uci", "setoption name Hash value 1", "position startpos", "go depth 1"},
+         "bestmove ",
+         {"setoption name Clear Hash", "isready"},
+         "readyok"},
+        {64,
+         {"uci", "position startpos", "go depth 1"},
+         "bestmove ",
+         {"setoption name Clear Hash", "isready"},
+         "readyok"},
+        {256,
+         {"uci", "setoption name Hash value 256", "position startpos", "go depth 1"},
+         "bestmove ",
+         {"setoption name Clear Hash", "isready"},
+         "readyok"},
+        {1, {"xboard", "protover 2", "memory 1", "new", "sd 1", "go"}, "move ", {"new", "ping 1"}, "pong 1"},
     };
     for (const auto& c : cases) {
         EngineChild engine;
         ASSERT_TRUE(start_engine(engine));
-        for (const std::string& line : c.lines)
-            send_line(engine, line);
-        ASSERT_TRUE(wait_for(engine, c.answer)) << c.lines[2];
+        send_all(engine, c.search);
+        ASSERT_TRUE(wait_for_start(engine, c.move_answer)) << c.search[1];
+        send_all(engine, c.clear);
+        ASSERT_TRUE(wait_for(engine, c.answer)) << c.search[1];
         const long resident = resident_mb(engine.pid);
-        EXPECT_GE(resident, c.megabytes) << c.lines[2];
-        EXPECT_LT(resident, c.megabytes + LARGEST_BASE_MB) << c.lines[2];
+        EXPECT_GE(resident, c.megabytes) << c.search[1];
+        EXPECT_LT(resident, c.megabytes + LARGEST_BASE_MB) << c.search[1];
+        send_line(engine, "quit");
+        EXPECT_EQ(stop_engine(engine), 0);
+    }
+}
+
+// No page of a table is touched before a search uses it: the table the
+// engine starts with is given up unused when the GUI sets its own size
+// first, and clearing an unused table leaves it as it is. Only the peak
+// tells: the default table touched and handed back leaves nothing resident.
+TEST(HashMemory, AnUnusedTableIsNeverResident)
+{
+    if (UNDER_SANITIZER)
+        GTEST_SKIP() << "resident memory is the sanitizer's";
+    constexpr long DEFAULT_MB = 64;
+    const struct {
+        long peak_below_mb;
+        std::vector<std::string> lines;
+        std::string answer;
+    } cases[] = {
+        {1 + LARGEST_BASE_MB, {"uci", "setoption name Hash value 1", "isready"}, "readyok"},
+        {1 + LARGEST_BASE_MB,
+         {"uci", "ucinewgame", "setoption name Clear Hash", "setoption name Hash value 1", "isready"},
+         "readyok"},
+        {1 + LARGEST_BASE_MB, {"xboard", "protover 2", "new", "memory 1", "ping 1"}, "pong 1"},
+        {DEFAULT_MB, {"uci", "setoption name Hash value 256", "ucinewgame", "isready"}, "readyok"},
+    };
+    for (const auto& c : cases) {
+        EngineChild engine;
+        ASSERT_TRUE(start_engine(engine));
+        send_all(engine, c.lines);
+        ASSERT_TRUE(wait_for(engine, c.answer)) << c.lines[1];
+        const long peak = status_mb(engine.pid, "VmHWM:");
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, c.peak_below_mb) << c.lines[1] << " ... " << c.lines.back();
         send_line(engine, "quit");
         EXPECT_EQ(stop_engine(engine), 0);
     }

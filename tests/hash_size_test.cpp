@@ -44,6 +44,8 @@ TEST(HashSize, EverySizeStoresProbesAndStartsClear)
         const uint32_t slot = hash_slot(live_state.hash_key);
         EXPECT_LT(slot, hash_entries);
         EXPECT_FALSE(probe_hash(slot, 0, -100, 100).hit);
+        // Stored as a search stores, which think tells the table first.
+        hash_in_use = true;
         store_hash(slot, 3, 42, BOUND_EXACT, 12, 28);
         EXPECT_EQ(probe_hash(slot, 3, -100, 100).score, 42);
         EXPECT_EQ(read_entry(uint32_t(hash_entries - 1)).key, 0u);

@@ -234,6 +234,32 @@ TEST_P(ThreadedUci, IsreadyIsAnsweredAndStopGivesOneBestmove)
     EXPECT_EQ(count_starting(lines, "bestmove"), 0);
 }
 
+// The helpers wait in a pool between searches, which grows and shrinks
+// with the thread count: searches started and stopped at once, one after
+// another, with the count changed between them, each end with one legal
+// bestmove, and none waits for a helper that never woke.
+TEST_P(ThreadedUci, SearchesStartAndStopOneAfterAnother)
+{
+    constexpr int SEARCHES = 60;
+    constexpr int SEARCHES_A_COUNT = 10;
+    const int counts[] = {GetParam(), 2 * GetParam(), 1, GetParam() + 1};
+    send_line(engine, std::string("position fen ") + TACTICAL_FEN);
+    for (int i = 0; i < SEARCHES; i++) {
+        if (i % SEARCHES_A_COUNT == 0) {
+            const int count = counts[(i / SEARCHES_A_COUNT) % 4];
+            send_line(engine, "setoption name Threads value " + std::to_string(count));
+        }
+        send_line(engine, "go infinite");
+        send_line(engine, "stop");
+        std::vector<std::string> lines = read_until(engine, "bestmove", 5000);
+        expect_legal_search(TACTICAL_FEN, lines);
+    }
+    send_line(engine, "isready");
+    std::vector<std::string> lines = read_until(engine, "readyok", 5000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(count_starting(lines, "bestmove"), 0);
+}
+
 TEST_P(ThreadedUci, QuitDuringASearchEndsTheEngine)
 {
     send_line(engine, "position startpos");
@@ -301,6 +327,10 @@ TEST_P(ThreadedUci, ALevelSearchesAsOnOneThread)
     ASSERT_TRUE(start_engine(alone));
     send_line(alone, "uci");
     ASSERT_FALSE(read_until(alone, "uciok", 5000).empty());
+    // The helpers have searched before, at full strength: the level counts
+    // none of their nodes.
+    send_line(engine, "position startpos\ngo depth 8");
+    ASSERT_FALSE(read_until(engine, "bestmove", 20000).empty());
     for (const char* go : {"go depth 30", "go wtime 60000 btime 60000"}) {
         const std::vector<std::string> expected = level_search(alone, go);
         ASSERT_FALSE(expected.empty()) << go;
@@ -454,6 +484,19 @@ protected:
         ASSERT_FALSE(lines.empty());
         ASSERT_TRUE(starts_with(lines.back(), "bestmove ")) << lines.back();
     }
+    // The megabytes that rounds of a search on threads, each followed by
+    // one on a single thread, leave resident beyond what was before them.
+    long resident_growth(int rounds, int threads, const std::string& go)
+    {
+        const long before = status_mb(engine.pid, "VmRSS:");
+        for (int i = 0; i < rounds; i++) {
+            search_on(threads, go);
+            search_on(1, "go depth 3");
+        }
+        const long after = status_mb(engine.pid, "VmRSS:");
+        EXPECT_GT(before, 0);
+        return after - before;
+    }
     EngineChild engine;
 };
 
@@ -471,28 +514,32 @@ TEST_F(ThreadMemory, TheMostThreadsFitInLittleMemory)
     EXPECT_LT(peak, MOST_THREADS_MB);
 }
 
-// Helpers end with their search and hand their memory back: searches on
-// many threads, one after another, leave no more resident. What the system
-// keeps for threads it has seen (stacks, heaps) is there after the first
-// few; a helper's caches alone, kept, would add 1.4 MB a helper a search.
+// Helpers wait between searches and keep their caches; a helper that leaves
+// when the count drops hands its memory back: searches on many threads,
+// one after another, leave no more resident. What the system keeps for
+// threads it has seen (stacks) is there after the first few; a helper's
+// caches alone, kept, would add 1.4 MB a helper a search.
 constexpr long LARGEST_GROWTH_MB = 16;
 
 TEST_F(ThreadMemory, ChangingThreadsLeaksNothing)
 {
-    constexpr int SETTLING_SEARCHES = 5;
-    constexpr int MEASURED_SEARCHES = 25;
-    for (int i = 0; i < SETTLING_SEARCHES; i++) {
-        search_on(8, "go depth 3");
-        search_on(1, "go depth 3");
-    }
-    const long before = status_mb(engine.pid, "VmRSS:");
-    for (int i = 0; i < MEASURED_SEARCHES; i++) {
-        search_on(8, "go depth 3");
-        search_on(1, "go depth 3");
-    }
-    const long after = status_mb(engine.pid, "VmRSS:");
-    EXPECT_GT(before, 0);
-    EXPECT_LT(after - before, LARGEST_GROWTH_MB) << before << " MB, then " << after << " MB";
+    constexpr int SETTLING_ROUNDS = 5;
+    constexpr int MEASURED_ROUNDS = 25;
+    resident_growth(SETTLING_ROUNDS, 8, "go depth 3");
+    EXPECT_LT(resident_growth(MEASURED_ROUNDS, 8, "go depth 3"), LARGEST_GROWTH_MB);
+}
+
+// What 63 helpers searched with is handed back when the count falls to
+// one: the engine holds about what it held before it had them, whatever
+// the rounds. Each helper's caches take 1.4 MB once it has searched.
+constexpr long LARGEST_KEPT_AFTER_HELPERS_MB = 24;
+
+TEST_F(ThreadMemory, HelpersHandTheirMemoryBackWhenTheirCountDrops)
+{
+    constexpr int ROUNDS = 3;
+    search_on(1, "go depth 3");
+    // By the clock, as above.
+    EXPECT_LT(resident_growth(ROUNDS, 64, "go movetime 300"), LARGEST_KEPT_AFTER_HELPERS_MB);
 }
 
 }  // namespace
