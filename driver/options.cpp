@@ -27,20 +27,6 @@ bool press_clear_hash(int)
     return true;
 }
 
-bool set_move_overhead(int milliseconds)
-{
-    session.time_control.move_overhead_ms = milliseconds;
-    return true;
-}
-int current_move_overhead() { return session.time_control.move_overhead_ms; }
-
-bool set_search_lines(int lines)
-{
-    session.search_lines = lines;
-    return true;
-}
-int current_search_lines() { return session.search_lines; }
-
 // Protocol 2 has "hard" and "easy" for it.
 bool set_ponder(int on)
 {
@@ -48,36 +34,13 @@ bool set_ponder(int on)
     return true;
 }
 
-bool set_skill_level(int level)
-{
-    strength_options.skill_level = level;
-    return true;
-}
-int current_skill_level() { return strength_options.skill_level; }
-
-bool set_limit_strength(int on)
-{
-    strength_options.limit_strength = on != 0;
-    return true;
-}
-int current_limit_strength() { return strength_options.limit_strength; }
-
-bool set_elo(int elo)
-{
-    strength_options.elo = elo;
-    return true;
-}
-int current_elo() { return strength_options.elo; }
-
 // A seed set is the game's seed from now on, so that the next search
 // draws as the first of a game does.
-bool set_skill_seed(int seed)
+bool start_seeded_game(int)
 {
-    strength_options.seed = seed;
-    start_strength_game();
+    start_strength_game(session.level);
     return true;
 }
-int current_skill_seed() { return strength_options.seed; }
 
 constexpr int MOST_SEED = 2147483647;
 
@@ -85,22 +48,22 @@ constexpr int MOST_SEED = 2147483647;
 
 const EngineOption ENGINE_OPTIONS[] = {
     {"Hash", OptionKind::SPIN, MIN_HASH_MB, largest_hash_mb(), DEFAULT_HASH_MB, DEFAULT_HASH_MB, false,
-     set_hash, nullptr},
+     nullptr, set_hash},
     // Protocol 2 sets it with "cores".
-    {"Threads", OptionKind::SPIN, 1, most_threads_offered(), DEFAULT_THREADS, DEFAULT_THREADS, false,
-     set_threads, nullptr},
-    {"Clear Hash", OptionKind::BUTTON, 0, 0, 0, 0, false, press_clear_hash, nullptr},
+    {"Threads", OptionKind::SPIN, 1, most_threads_offered(), DEFAULT_THREADS, DEFAULT_THREADS, false, nullptr,
+     set_threads},
+    {"Clear Hash", OptionKind::BUTTON, 0, 0, 0, 0, false, nullptr, press_clear_hash},
     {"Move Overhead", OptionKind::SPIN, 0, MAX_MOVE_OVERHEAD_MS, DEFAULT_MOVE_OVERHEAD_MS,
-     UCI_MOVE_OVERHEAD_MS, true, set_move_overhead, current_move_overhead},
-    {"MultiPV", OptionKind::SPIN, 1, MOST_LINES, 1, 1, true, set_search_lines, current_search_lines},
-    {"Ponder", OptionKind::CHECK, 0, 1, 0, 0, false, set_ponder, nullptr},
+     UCI_MOVE_OVERHEAD_MS, true, &session.time_control.move_overhead_ms, nullptr},
+    {"MultiPV", OptionKind::SPIN, 1, MOST_LINES, 1, 1, true, &session.search_lines, nullptr},
+    {"Ponder", OptionKind::CHECK, 0, 1, 0, 0, false, nullptr, set_ponder},
     {"Skill Level", OptionKind::SPIN, WEAKEST_LEVEL, FULL_STRENGTH_LEVEL, FULL_STRENGTH_LEVEL,
-     FULL_STRENGTH_LEVEL, true, set_skill_level, current_skill_level},
-    {"UCI_LimitStrength", OptionKind::CHECK, 0, 1, 0, 0, true, set_limit_strength, current_limit_strength},
+     FULL_STRENGTH_LEVEL, true, &strength_options.skill_level, nullptr},
+    {"UCI_LimitStrength", OptionKind::CHECK, 0, 1, 0, 0, true, &strength_options.limit_strength, nullptr},
     {"UCI_Elo", OptionKind::SPIN, WEAKEST_RATING, HIGHEST_RATING, FULL_STRENGTH_RATING, FULL_STRENGTH_RATING,
-     true, set_elo, current_elo},
+     true, &strength_options.elo, nullptr},
     // 0 draws a fresh seed at each new game.
-    {"Skill Seed", OptionKind::SPIN, 0, MOST_SEED, 0, 0, true, set_skill_seed, current_skill_seed},
+    {"Skill Seed", OptionKind::SPIN, 0, MOST_SEED, 0, 0, true, &strength_options.seed, start_seeded_game},
 };
 const int ENGINE_OPTION_COUNT = int(sizeof ENGINE_OPTIONS / sizeof ENGINE_OPTIONS[0]);
 
@@ -120,9 +83,19 @@ const EngineOption* find_option_any_case(const std::string& name)
     return nullptr;
 }
 
+bool set_option(const EngineOption& option, int value)
+{
+    if (option.apply != nullptr && option.value == nullptr)
+        return option.apply(value);
+    *option.value = value;
+    return option.apply == nullptr || option.apply(value);
+}
+
+int option_value(const EngineOption& option) { return *option.value; }
+
 void use_uci_defaults()
 {
     for (const EngineOption& option : ENGINE_OPTIONS)
         if (option.uci_default != option.xboard_default)
-            option.set(option.uci_default);
+            set_option(option, option.uci_default);
 }

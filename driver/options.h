@@ -19,12 +19,12 @@ struct EngineOption {
     int uci_default;
     // Protocol 2 offers it as a feature option (its Hash is "memory").
     bool xboard_feature;
-    // Takes a value from min to max (a button's is ignored); false when it
-    // cannot be had, with the old value kept.
-    bool (*set)(int value);
-    // The value now, for protocol 2's feature line; nullptr for the
-    // options it does not show.
-    int (*current)();
+    // Where the value is kept, for an option that is a value; nullptr for
+    // one that acts instead (the table, the threads, a button).
+    int* value;
+    // What taking a value does besides being kept, or instead; false when
+    // the value cannot be had, the old one kept. nullptr for nothing.
+    bool (*apply)(int value);
 };
 
 extern const EngineOption ENGINE_OPTIONS[];
@@ -34,6 +34,13 @@ extern const int ENGINE_OPTION_COUNT;
 // either way, without regard to case; nullptr when there is none.
 const EngineOption* find_option(const std::string& name);
 const EngineOption* find_option_any_case(const std::string& name);
+
+// Takes a value from min to max (a button's is ignored); false when it
+// cannot be had, with the old value kept.
+bool set_option(const EngineOption& option, int value);
+// The value now, for protocol 2's feature line, of an option that is a
+// value.
+int option_value(const EngineOption& option);
 
 // The options whose UCI default differs from xboard's take it.
 void use_uci_defaults();

@@ -14,7 +14,7 @@ void start_engine()
     init_tables();
     set_fen(START_FEN);
     clear_hash_if_used();
-    start_strength_game();
+    start_strength_game(session.level);
 }
 
 void set_up_start_position()
@@ -29,14 +29,14 @@ void new_game()
     clear_hash_if_used();
     session.time_control.depth_limit = DEEPEST_ITERATION;
     session.position_given = true;
-    start_strength_game();
+    start_strength_game(session.level);
 }
 
 void forget_earlier_games()
 {
     clear_hash_if_used();
     forget_earlier_searches();
-    start_strength_game();
+    start_strength_game(session.level);
 }
 
 namespace {
@@ -60,38 +60,7 @@ void end_position_set_up(bool taken)
     start_game_record();
 }
 
-namespace {
-
-// The position while its moves are tried, kept once like the one above.
-SavedPosition before_listing;
-
-}  // namespace
-
-int list_legal_moves(Move* list)
-{
-    save_position(before_listing);
-    const bool in_check = side_in_check(side_to_move);
-    Move listed[MOVE_LIST_SIZE];
-    const int count = gen_moves(listed);
-    int legal = 0;
-    for (int i = 0; i < count; i++) {
-        if (!make_move(listed[i], in_check))
-            continue;
-        unmake_move(listed[i]);
-        list[legal++] = listed[i];
-    }
-    // Taking a capture back reorders the piece lists, which the search's
-    // counts depend on.
-    restore_position(before_listing);
-    return legal;
-}
-
-SearchLimits limits_for_engine_move()
-{
-    const SearchLimits limits = limits_for_next_move(session.time_control);
-    count_search_on_clock(session.time_control);
-    return limits;
-}
+SearchLimits limits_for_engine_move() { return limits_for_next_move(session.time_control); }
 
 void start_listening()
 {
@@ -108,6 +77,65 @@ ThinkResult search_while_listening(const SearchLimits& limits, const SearchListe
     const ThinkResult result = think(limits, listener);
     stop_listening();
     return result;
+}
+
+namespace {
+
+// The one place a move of the engine's is counted on the clock.
+void count_move_on_clock()
+{
+    if (session.move_on_clock)
+        count_search_on_clock(session.time_control);
+    session.move_on_clock = false;
+}
+
+SearchedMove search_listening(const SearchLimits& limits, const SearchListener& listener, bool at_level,
+                              SearchEnded ended)
+{
+    start_listening();
+    const ThinkResult result = think(limits, listener);
+    const RootReport* drawn = at_level ? drawn_line(session.level) : nullptr;
+    const SearchedMove searched{drawn != nullptr ? drawn->pv[0] : result.move, result.move, result.nodes,
+                                drawn};
+    if (ended != nullptr)
+        ended(searched);
+    stop_listening();
+    return searched;
+}
+
+}  // namespace
+
+SearchedMove session_search_move(const SearchLimits& limits, const SearchListener& listener, bool on_clock,
+                                 SearchEnded ended)
+{
+    session.move_on_clock = on_clock;
+    const bool at_level = plays_below_full_strength();
+    const SearchedMove searched = search_listening(
+        limits_at_level(limits),
+        at_level ? listener_at_level(listener, session.search_lines, session.level) : listener, at_level,
+        ended);
+    count_move_on_clock();
+    return searched;
+}
+
+SearchedMove session_search_analysis(const SearchLimits& limits, const SearchListener& listener,
+                                     SearchEnded ended)
+{
+    session.move_on_clock = false;
+    return search_listening(limits, listener, false, ended);
+}
+
+void session_ponder_hit(const SearchLimits& limits, bool on_clock)
+{
+    session.move_on_clock = on_clock;
+    hand_over_limits(limits_at_level(limits));
+}
+
+Move session_finished_ponder_move(const Move& found)
+{
+    session.move_on_clock = true;
+    count_move_on_clock();
+    return found;
 }
 
 EngineMove play_engine_move(const Move& best)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/game_record.h"
+#include "driver/strength.h"
 #include "driver/time_control.h"
 #include "position/position.h"
 
@@ -28,6 +29,13 @@ struct Session {
     // engine names the move to ponder on; in protocol 2 the engine ponders
     // after each of its moves.
     bool ponder = false;
+    // The search under way is the engine's move on the clock: the move is
+    // counted on it once the search ends. Set as the search starts, or by
+    // a ponder hit on the reader's thread (under the input's lock, as the
+    // search's end is).
+    bool move_on_clock = false;
+    // The searches at a level below full strength (driver/strength.h).
+    LevelState level;
 };
 
 extern Session session;
@@ -61,13 +69,8 @@ void end_position_set_up(bool taken);
 // if a move was played. The game record does not hear of it.
 bool enter_move(const char* line);
 
-// The side to move's legal moves as the generator lists them, written into
-// list (MOVE_LIST_SIZE entries); returns their number. The position is put
-// back byte for byte.
-int list_legal_moves(Move* list);
-
-// The limits of the engine's next move from the time control, its count of
-// moves to the control taken.
+// The limits of the engine's next move from the time control; the move is
+// counted on the clock by session_search_move.
 SearchLimits limits_for_engine_move();
 
 // The input thread listens beside a search from start_listening to
@@ -80,6 +83,39 @@ void start_listening();
 void stop_listening();
 // A search between the two.
 ThinkResult search_while_listening(const SearchLimits& limits, const SearchListener& listener);
+
+// The engine's move as it was searched.
+struct SearchedMove {
+    Move move;   // the move to play: the search's, or the line drawn at a level
+    Move found;  // the search's own
+    uint64_t nodes;
+    // Below full strength, the line drawn (driver/strength.h), as the
+    // protocol's listener would have heard it; nullptr at full strength.
+    const RootReport* drawn;
+};
+
+// What a protocol does once its search has ended, while the input is still
+// read beside it: UCI shows the last line and waits for the word that ends
+// a ponder search or an analysis.
+using SearchEnded = void (*)(const SearchedMove& searched);
+
+// The engine's move, every protocol's, pondering included, in this order:
+// the playing level's limits and listener, the search while listening, the
+// line drawn at the level, the protocol's end of the search, and the move
+// counted on the clock when on_clock (or a ponder hit) says it is on it.
+SearchedMove session_search_move(const SearchLimits& limits, const SearchListener& listener, bool on_clock,
+                                 SearchEnded ended = nullptr);
+// An analysis: the same search at full strength, counted on no clock.
+SearchedMove session_search_analysis(const SearchLimits& limits, const SearchListener& listener,
+                                     SearchEnded ended = nullptr);
+// From the reader's thread during a ponder search: the opponent played the
+// move pondered on. The search goes on as the engine's move under these
+// limits at the playing level, counted on the clock when on_clock.
+void session_ponder_hit(const SearchLimits& limits, bool on_clock);
+// A ponder search that ended by itself before the opponent played the
+// reply it searched: its move is the engine's answer to that reply, and
+// counts on the clock as a searched move does.
+Move session_finished_ponder_move(const Move& found);
 
 // The engine's move after its search: the move the search chose, played
 // and recorded; when the side to move has none, whether it is in check

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <random>
 
-#include "driver/session.h"
 #include "position/position.h"
 
 StrengthOptions strength_options;
@@ -34,11 +33,6 @@ const LevelPlay LEVEL_PLAY[FULL_STRENGTH_LEVEL] = {
     {200000, 3, 60}, {300000, 2, 45}, {600000, 2, 25}, {400000, 1, 0},  {1200000, 1, 0},
 };
 
-// Scores this close to a mate's are mates.
-constexpr int MATE_BOUND = MATE_SCORE - MAX_PLY;
-
-uint64_t game_seed;
-
 // A well-mixed 64-bit value of any 64-bit input.
 uint64_t mixed(uint64_t value)
 {
@@ -55,35 +49,27 @@ uint64_t fresh_seed()
     return mixed((uint64_t(device()) << 32) ^ device() ^ ticks);
 }
 
-// The lines of the last finished iteration, best first.
-struct KeptLine {
-    RootReport report;
-    Move moves[MAX_PLY];
-};
-KeptLine kept[MOST_LINES];
-int kept_count;
-// The one of them drawn, as the shown listener hears it.
-RootReport drawn;
-
-SearchListener shown_listener;
+// The state of the search under way at a level, for its listener, which
+// is called with the report alone.
+LevelState* hearing;
 
 // With one line asked for, the lines are shown as a plain search shows its
 // one: unnumbered.
-RootReport as_shown(const RootReport& report)
+RootReport as_shown(const LevelState& level, const RootReport& report)
 {
     RootReport shown = report;
-    if (session.search_lines == 1)
+    if (level.shown_lines == 1)
         shown.line = 0;
     return shown;
 }
 
-void keep_line(const RootReport& report)
+void keep_line(LevelState& level, const RootReport& report)
 {
     if (report.line <= 1)
-        kept_count = 0;
-    if (kept_count == MOST_LINES || report.pv_length <= 0)
+        level.kept_count = 0;
+    if (level.kept_count == MOST_LINES || report.pv_length <= 0)
         return;
-    KeptLine& line = kept[kept_count++];
+    KeptLine& line = level.kept[level.kept_count++];
     line.report = report;
     const int length = std::min(std::max(report.pv_length, 0), int(MAX_PLY));
     std::copy(report.pv, report.pv + length, line.moves);
@@ -93,13 +79,14 @@ void keep_line(const RootReport& report)
 
 void hear_line(const RootReport& report)
 {
-    keep_line(report);
-    if (report.line <= session.search_lines && shown_listener.improved)
-        shown_listener.improved(as_shown(report));
+    LevelState& level = *hearing;
+    keep_line(level, report);
+    if (report.line <= level.shown_lines && level.shown_listener.improved)
+        level.shown_listener.improved(as_shown(level, report));
 }
 
 // The bonus of the line-th line in this position, from 0 to most.
-int bonus(int line, int most)
+int bonus(uint64_t game_seed, int line, int most)
 {
     const uint64_t draw = mixed(game_seed ^ mixed(live_state.hash_key + uint64_t(line)));
     return int(draw % uint64_t(most + 1));
@@ -107,15 +94,15 @@ int bonus(int line, int most)
 
 // A mate found is always played; otherwise the line whose score and bonus
 // add up to the most, the better line on a tie.
-int drawn_index()
+int drawn_index(const LevelState& level)
 {
     const int most = LEVEL_PLAY[playing_level()].most_bonus;
-    if (kept[0].report.score >= MATE_BOUND)
+    if (level.kept[0].report.score >= MATE_BOUND)
         return 0;
     int best = 0;
-    int best_value = kept[0].report.score + bonus(0, most);
-    for (int i = 1; i < kept_count; i++) {
-        const int value = kept[i].report.score + bonus(i, most);
+    int best_value = level.kept[0].report.score + bonus(level.game_seed, 0, most);
+    for (int i = 1; i < level.kept_count; i++) {
+        const int value = level.kept[i].report.score + bonus(level.game_seed, i, most);
         if (value > best_value) {
             best = i;
             best_value = value;
@@ -145,9 +132,9 @@ int playing_level()
 
 bool plays_below_full_strength() { return playing_level() < FULL_STRENGTH_LEVEL; }
 
-void start_strength_game()
+void start_strength_game(LevelState& level)
 {
-    game_seed = strength_options.seed == 0 ? fresh_seed() : mixed(uint64_t(strength_options.seed));
+    level.game_seed = strength_options.seed == 0 ? fresh_seed() : mixed(uint64_t(strength_options.seed));
 }
 
 SearchLimits limits_at_level(SearchLimits limits)
@@ -164,20 +151,22 @@ SearchLimits limits_at_level(SearchLimits limits)
     return limits;
 }
 
-SearchListener listener_at_level(const SearchListener& shown)
+SearchListener listener_at_level(const SearchListener& shown, int shown_lines, LevelState& level)
 {
-    shown_listener = shown;
-    kept_count = 0;
+    level.shown_listener = shown;
+    level.shown_lines = shown_lines;
+    level.kept_count = 0;
+    hearing = &level;
     SearchListener listener = shown;
     listener.improved = hear_line;
     return listener;
 }
 
-const RootReport* drawn_line()
+const RootReport* drawn_line(LevelState& level)
 {
     // A level of one line plays the search's own move, its line as shown.
-    if (kept_count == 0 || kept[0].report.line == 0)
+    if (level.kept_count == 0 || level.kept[0].report.line == 0)
         return nullptr;
-    drawn = as_shown(kept[drawn_index()].report);
-    return &drawn;
+    level.drawn = as_shown(level, level.kept[drawn_index(level)].report);
+    return &level.drawn;
 }

@@ -44,7 +44,7 @@ int level_for_elo(int elo);
 // set, Skill Level otherwise.
 struct StrengthOptions {
     int skill_level = FULL_STRENGTH_LEVEL;
-    bool limit_strength = false;
+    int limit_strength = 0;  // a check option: 0 or 1
     int elo = FULL_STRENGTH_RATING;
     // 0: a fresh seed at each new game.
     int seed = 0;
@@ -54,8 +54,26 @@ extern StrengthOptions strength_options;
 int playing_level();
 bool plays_below_full_strength();
 
+// What the searches at a level keep, the session's (driver/session.h): the
+// game's seed, the lines of the last finished iteration, best first, the
+// one of them drawn, and the listener the lines the user asked for go to.
+struct KeptLine {
+    RootReport report;
+    Move moves[MAX_PLY];
+};
+struct LevelState {
+    uint64_t game_seed = 0;
+    KeptLine kept[MOST_LINES];
+    int kept_count = 0;
+    RootReport drawn{};
+    SearchListener shown_listener;
+    // The MultiPV option's lines: with one, the lines are shown as a plain
+    // search shows its one, unnumbered.
+    int shown_lines = 1;
+};
+
 // A new game: its seed, fixed or fresh.
-void start_strength_game();
+void start_strength_game(LevelState& level);
 
 // The limits of a search for the engine's move at the playing level: the
 // same limits at full strength; below it, more lines and fewer nodes, and
@@ -66,9 +84,9 @@ SearchLimits limits_at_level(SearchLimits limits);
 // lines of the last finished iteration for the draw, and passes on to the
 // shown listener the lines the user asked for (the MultiPV option's; with
 // one, as a plain search reports them).
-SearchListener listener_at_level(const SearchListener& shown);
+SearchListener listener_at_level(const SearchListener& shown, int shown_lines, LevelState& level);
 
 // After a search made with that listener: the line whose move is played,
 // as the shown listener would have heard it; nullptr when the search
 // finished no iteration, and its own move stands.
-const RootReport* drawn_line();
+const RootReport* drawn_line(LevelState& level);

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "driver/text.h"
-
 namespace {
 
 // Moves the engine assumes are left when the game is one control and no
@@ -22,7 +20,6 @@ constexpr int MIN_MOVES_LEFT = 10;
 constexpr double LEAST_DIVISOR = 2;
 // The clock is healthy while it holds this many times the reserve.
 constexpr double HEALTHY_RESERVES = 2;
-constexpr double MS_PER_SECOND = 1000;
 constexpr double MS_PER_CENTISECOND = 10;
 // A day a move is as good as no limit, and keeps every sum finite.
 constexpr double LONGEST_FIXED_MOVE_S = 24 * 60 * 60;
@@ -172,26 +169,4 @@ void restart_move_count(TimeControl& control)
 {
     control.level_moves = 0;
     control.moves_left = 0;
-}
-
-bool read_xboard_clock(TimeControl& control, const char* centiseconds)
-{
-    double value;
-    return read_leading_real(centiseconds, value) && set_xboard_clock(control, value);
-}
-
-bool read_fixed_move_time(TimeControl& control, const char* seconds)
-{
-    double value;
-    const char* end;
-    bool out_of_range;
-    return read_c_real(seconds, value, end, &out_of_range) && !out_of_range && only_blanks_after(end) &&
-           set_fixed_move_time(control, value);
-}
-
-bool read_depth_limit(TimeControl& control, const char* depth)
-{
-    long long value;
-    const char* end;
-    return read_c_integer(depth, value, end) && only_blanks_after(end) && set_depth_limit(control, value);
 }

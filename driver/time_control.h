@@ -5,6 +5,8 @@
 
 #include "search/think.h"
 
+constexpr double MS_PER_SECOND = 1000;
+
 // Time held back on every move for what the engine cannot see: the GUI
 // handling the move, process scheduling, output.
 constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
@@ -92,11 +94,3 @@ bool set_depth_limit(TimeControl& control, long long depth);
 void set_uci_clock(TimeControl& control, double clock_ms, double increment_ms, int moves_to_go);
 // A new UCI game: the count of moves starts again.
 void restart_move_count(TimeControl& control);
-
-// The numbers of xboard's "time", "st" and "sd" as both xboard protocols
-// read them from the text after the word: "time" as protocol 1 always has
-// (anything may follow the number), "st" and "sd" with nothing but blanks
-// after it. False, nothing changed, when the number cannot be used.
-bool read_xboard_clock(TimeControl& control, const char* centiseconds);
-bool read_fixed_move_time(TimeControl& control, const char* seconds);
-bool read_depth_limit(TimeControl& control, const char* depth);

@@ -25,4 +25,30 @@ bool play_listed_move(int from, int to, uint16_t promotion, Move* played)
     return false;
 }
 
+namespace {
+
+// The position while its moves are tried.
+OSTREL_PER_THREAD SavedPosition before_listing;
+
+}  // namespace
+
+int list_legal_moves(Move* list)
+{
+    save_position(before_listing);
+    const bool in_check = side_in_check(side_to_move);
+    Move listed[MOVE_LIST_SIZE];
+    const int count = gen_moves(listed);
+    int legal = 0;
+    for (int i = 0; i < count; i++) {
+        if (!make_move(listed[i], in_check))
+            continue;
+        unmake_move(listed[i]);
+        list[legal++] = listed[i];
+    }
+    // Taking a capture back reorders the piece lists, which the search's
+    // counts depend on.
+    restore_position(before_listing);
+    return legal;
+}
+
 OSTREL_COPY_END

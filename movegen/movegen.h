@@ -144,6 +144,11 @@ void rewrite_promoted_queen(int to, int kind);
 // outside the search (typed, or chosen by it and announced) are always
 // one that the generator made.
 bool play_listed_move(int from, int to, uint16_t promotion, Move* played);
+// The side to move's legal moves as the generator lists them, written into
+// list (MOVE_LIST_SIZE entries); returns their number. The position is put
+// back byte for byte. Outside the search only: the search tries its moves
+// as it goes.
+int list_legal_moves(Move* list);
 void unmake_null_move();
 
 bool is_attacked(int by_color, int sq);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "position/core_copy.h"
-#include "search/search.h"
+#include "search/ordering.h"
 
 OSTREL_COPY_BEGIN
 

@@ -16,9 +16,10 @@ OSTREL_COPY_BEGIN
 OSTREL_PER_THREAD double move_time_ms;
 OSTREL_PER_THREAD int search_start_ms;
 
-OSTREL_PER_THREAD SearchLimits active_limits;
-
 namespace {
+
+// The running search's limits, as given and as a ponder hit hands them over.
+OSTREL_PER_THREAD SearchLimits active_limits;
 
 OSTREL_PER_THREAD SearchListener active_listener;
 // Where the root's move loop stands, for the listener's progress reports.
@@ -382,6 +383,8 @@ static Move cut_first_iteration_answer()
     report_found_lines(order);
     return found_lines[order[0]].moves[0];
 }
+
+void use_no_search_limits() { active_limits = SearchLimits{}; }
 
 ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
 {

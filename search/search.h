@@ -75,11 +75,12 @@ int16_t quiesce_node(int16_t alpha, int16_t beta, bool in_check);
 int16_t search(int depth, int16_t alpha, int16_t beta, bool in_check, bool allow_null, uint8_t last_to);
 int16_t search_root(int depth, int16_t alpha, int16_t beta);
 
-// The running search's budget and the clock reading it began at, and the
-// rest of its limits.
+// The running search's budget and the clock reading it began at.
 extern OSTREL_PER_THREAD double move_time_ms;
 extern OSTREL_PER_THREAD int search_start_ms;
-extern OSTREL_PER_THREAD SearchLimits active_limits;
+// A test seam: the limits of no search in particular (no node or depth
+// limit, one line), for a search that a test calls below the root.
+void use_no_search_limits();
 
 // The answer when the clock stops the first iteration: the root move that
 // iteration entered in pv_table, else the first legal move, else the empty

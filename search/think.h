@@ -20,6 +20,8 @@ constexpr uint64_t NO_NODE_LIMIT = UINT64_MAX;
 constexpr int DEEPEST_ITERATION = MAX_PLY;
 // A side mated at ply p scores p - MATE_SCORE, from its own view.
 constexpr int16_t MATE_SCORE = 10000;
+// Scores this close to a mate's are mates: no line is longer than MAX_PLY.
+constexpr int MATE_BOUND = MATE_SCORE - MAX_PLY;
 // The most best lines one search can report at each depth.
 constexpr int MOST_LINES = 256;
 

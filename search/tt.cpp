@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "position/core_copy.h"
-#include "search/search.h"
+#include "search/think.h"
+#include "search/tt.h"
 
 // The table itself is shared: only the first thread's copy holds it.
 #ifndef OSTREL_HELPER_COPY

@@ -124,16 +124,7 @@ bool next_move(EngineChild& engine, std::string& move, std::string& result, int 
 int legal_move_count()
 {
     Move list[MOVE_LIST_SIZE];
-    int count = gen_moves(list);
-    bool in_check = side_in_check(side_to_move);
-    int legal = 0;
-    for (int i = 0; i < count; i++) {
-        if (make_move(list[i], in_check)) {
-            legal++;
-            unmake_move(list[i]);
-        }
-    }
-    return legal;
+    return list_legal_moves(list);
 }
 
 bool all_legal(const char* fen, const std::vector<std::string>& moves)

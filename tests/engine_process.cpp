@@ -99,3 +99,20 @@ int stop_engine(EngineChild& child)
     close(child.from_engine);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+namespace {
+constexpr long KB_PER_MB = 1024;
+}
+
+long status_mb(int pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string word; status >> word;) {
+        if (word == field) {
+            long kilobytes = -1;
+            status >> kilobytes;
+            return kilobytes / KB_PER_MB;
+        }
+    }
+    return -1;
+}

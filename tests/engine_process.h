@@ -3,6 +3,17 @@
 
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's shadow memory swells what a process holds and needs more
+// address space than any limit the tests set.
+constexpr bool UNDER_SANITIZER = true;
+#else
+constexpr bool UNDER_SANITIZER = false;
+#endif
+
+// A field of /proc/PID/status ("VmRSS:", "VmHWM:") in megabytes, or -1.
+long status_mb(int pid, const std::string& field);
+
 struct EngineRun {
     int exit_status;  // -1 when the process did not end normally
     std::string output;

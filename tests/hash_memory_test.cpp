@@ -12,34 +12,9 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// A sanitizer's shadow memory swells what is resident and needs more
-// address space than any limit these tests set.
-constexpr bool UNDER_SANITIZER = true;
-#else
-constexpr bool UNDER_SANITIZER = false;
-#endif
-
-constexpr long KB_PER_MB = 1024;
 // What the engine holds beside its table: code, stacks, buffers.
 constexpr long LARGEST_BASE_MB = 24;
 constexpr int ANSWER_MS = 20000;
-
-// A field of /proc/PID/status in megabytes: VmRSS what is resident now,
-// VmHWM the most that ever was.
-long status_mb(int pid, const std::string& field)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string word;
-    while (status >> word) {
-        if (word == field) {
-            long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes / KB_PER_MB;
-        }
-    }
-    return -1;
-}
 
 long resident_mb(int pid) { return status_mb(pid, "VmRSS:"); }
 

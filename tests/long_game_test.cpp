@@ -25,27 +25,12 @@ std::string move_text(const Move& move, char promotion)
     return text;
 }
 
-int legal_moves(Move (&legal)[MOVE_LIST_SIZE])
-{
-    Move list[MOVE_LIST_SIZE];
-    int count = gen_moves(list);
-    bool in_check = side_in_check(side_to_move);
-    int legal_count = 0;
-    for (int i = 0; i < count; i++) {
-        if (make_move(list[i], in_check)) {
-            unmake_move(list[i]);
-            legal[legal_count++] = list[i];
-        }
-    }
-    return legal_count;
-}
-
 // A random legal move that leaves the other side a move, so the game goes
 // on; rook and bishop promotions come from the queen promotion's squares.
 bool random_move(std::mt19937& random, std::string& text)
 {
     Move legal[MOVE_LIST_SIZE];
-    int count = legal_moves(legal);
+    int count = list_legal_moves(legal);
     if (count == 0)
         return false;
     int first = int(random() % unsigned(count));
@@ -67,7 +52,7 @@ bool random_move(std::mt19937& random, std::string& text)
 bool some_move_ends_the_game()
 {
     Move legal[MOVE_LIST_SIZE];
-    int count = legal_moves(legal);
+    int count = list_legal_moves(legal);
     for (int i = 0; i < count; i++) {
         make_move(legal[i], side_in_check(side_to_move));
         bool ends = legal_move_count() == 0;

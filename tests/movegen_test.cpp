@@ -422,6 +422,40 @@ TEST(Legality, RefusesExactlyTheMovesThatLeaveTheKingAttacked)
     }
 }
 
+// The lister outside the search: exactly the moves make_move accepts, as
+// many as perft finds one ply down, and the position given back byte for
+// byte, slots and list order included, though captures were tried and
+// taken back.
+TEST(Legality, TheListerListsTheLegalMovesAndPutsThePositionBackByteForByte)
+{
+    const char* fens[] = {
+        START_FEN,
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+        "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+        "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+        "4k3/8/8/8/8/8/8/4K2r w - - 0 1",
+        "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",
+    };
+    for (const char* fen : fens) {
+        SCOPED_TRACE(fen);
+        set_up_position(fen);
+        const PositionCopy before = copy_position();
+        Move list[MOVE_LIST_SIZE];
+        const int count = list_legal_moves(list);
+        const PositionCopy after = copy_position();
+        EXPECT_TRUE(same_position(before, after));
+        EXPECT_EQ(std::memcmp(before.board, after.board, sizeof before.board), 0);
+        EXPECT_EQ(std::memcmp(before.piece_list, after.piece_list, sizeof before.piece_list), 0);
+        EXPECT_EQ(uint64_t(count), perft(1).leaves);
+        for (int i = 0; i < count; i++) {
+            ASSERT_TRUE(make_move(list[i], side_in_check(side_to_move))) << move_text(list[i]);
+            unmake_move(list[i]);
+            set_up_position(fen);
+        }
+    }
+}
+
 TEST(Legality, EveryMoveOfAPinnedKnightIsRefused)
 {
     set_up_position("4r2k/8/8/8/4N3/8/8/4K3 w - - 0 1");

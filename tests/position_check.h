@@ -86,14 +86,6 @@ inline bool is_legal_here(const Move& wanted)
 
 inline bool has_legal_move()
 {
-    bool in_check = side_in_check(side_to_move);
     Move list[MOVE_LIST_SIZE];
-    int count = gen_moves(list);
-    for (int i = 0; i < count; i++) {
-        if (make_move(list[i], in_check)) {
-            unmake_move(list[i]);
-            return true;
-        }
-    }
-    return false;
+    return list_legal_moves(list) > 0;
 }

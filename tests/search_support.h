@@ -68,7 +68,7 @@ protected:
         freeze_clock(1000);
         search_start_ms = now_ms();
         move_time_ms = std::numeric_limits<double>::infinity();
-        active_limits = SearchLimits{};
+        use_no_search_limits();
         node_count = 0;
         cut_count = 0;
         ply = 0;

@@ -32,13 +32,18 @@ std::string without_timing(const std::string& line)
     return kept;
 }
 
-// What a search showed and answered, the clock's figures left out.
+// What a search showed and answered, the clock's figures left out, and so
+// are the lines of the counters alone, which come once a second of search:
+// a slow machine shows more of them.
 std::vector<std::string> search_record(const std::string& output)
 {
     std::vector<std::string> record;
-    for (const std::string& line : lines_of(output))
-        if (starts_with(line, "info depth") || starts_with(line, "bestmove"))
+    for (const std::string& line : lines_of(output)) {
+        const bool counters_alone =
+            starts_with(line, "info depth") && line.find(" score ") == std::string::npos;
+        if ((starts_with(line, "info depth") && !counters_alone) || starts_with(line, "bestmove"))
             record.push_back(without_timing(line));
+    }
     return record;
 }
 
@@ -123,13 +128,6 @@ TEST(Strength, AWeakLevelWithAFixedSeedReplaysItsGames)
     const auto fresh = games_at(level, 2);
     ASSERT_EQ(fresh.size(), 2u);
     EXPECT_NE(fresh[0], fresh[1]);
-}
-
-long ms_since(std::chrono::steady_clock::time_point start)
-{
-    return long(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count());
 }
 
 // Each level plays both sides of a game's first moves on a clock of 1 s and

@@ -433,29 +433,6 @@ TEST_P(ThreadedXboard2, QuitEndsALongSearch)
 
 INSTANTIATE_TEST_SUITE_P(Threads, ThreadedXboard2, testing::Values(2, 4, 8));
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// A sanitizer's shadow memory swells what the process holds.
-constexpr bool UNDER_SANITIZER = true;
-#else
-constexpr bool UNDER_SANITIZER = false;
-#endif
-
-constexpr long KB_PER_MB = 1024;
-
-// A field of /proc/PID/status in megabytes, or -1.
-long status_mb(int pid, const std::string& field)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string word; status >> word;) {
-        if (word == field) {
-            long kilobytes = -1;
-            status >> kilobytes;
-            return kilobytes / KB_PER_MB;
-        }
-    }
-    return -1;
-}
-
 class ThreadMemory : public testing::Test {
 protected:
     void SetUp() override

@@ -46,11 +46,12 @@ TEST_F(TimingTool, PrintsOneRowPerBudget)
             << lines[i + 1];
         EXPECT_EQ(budget, budgets[i]);
         EXPECT_EQ(searches, 1);
-        // Generous: this runs on a loaded machine; the tool is for the
-        // exact figures.
-        EXPECT_LT(max_over, 50.0) << lines[i + 1];
+        // The overshoot and the gap are the machine's: CI checks their
+        // bounds alone (ostrel-timing -check); here only that they were
+        // measured.
+        EXPECT_GT(max_over, -budget) << lines[i + 1];
+        EXPECT_GE(max_over, median_over) << lines[i + 1];
         EXPECT_GT(gap, 0.0) << lines[i + 1];
-        EXPECT_LT(gap, 50.0) << lines[i + 1];
     }
     EXPECT_EQ(lines[12].rfind("searches 11 largest overshoot ", 0), 0u) << lines[12];
 }
@@ -82,6 +83,21 @@ TEST_F(TimingTool, PrintsTheBudgetsOfTheClock)
     }
     EXPECT_GT(healthy, 0);
     EXPECT_GT(shrunk, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A bad command line is refused with the usage, before any search.
+TEST(TimingToolUsage, BadArgumentsExitWithTwo)
+{
+    for (const char* arguments :
+         {" 0", " -1", " 101", " x", " 0.1 0.1", " -check", " -check 0 0.1", " -check x"}) {
+        EngineRun run = run_command(std::string(OSTREL_TIMING) + arguments + " 2>&1");
+        EXPECT_EQ(run.exit_status, 2) << arguments;
+        EXPECT_EQ(run.output.rfind("usage: ostrel-timing [-check MS] [SCALE]\n", 0), 0u) << arguments;
+    }
 }
 
 }  // namespace

@@ -19,10 +19,24 @@ protected:
         uci_line("ucinewgame");
         uci_line("position startpos");
     }
-    SearchLimits go(const std::string& words)
+    // The limits the go prepares. The search is then made as the engine's
+    // turn makes it, so that its move is counted on the clock when it
+    // ends; the poll after a thousand nodes ends it at once.
+    SearchLimits go(const std::string& words, SearchEnded ended = send_search_end)
     {
         EXPECT_EQ(uci_line("go " + words), UciOutcome::SEARCH) << words;
-        return uci_go().limits;
+        const SearchLimits prepared = uci_go().limits;
+        UciGo searched = uci_go();
+        searched.limits.nodes = 1;
+        uci_think(searched, ended);
+        return prepared;
+    }
+    // The ponderhit that comes while the answer to a ponder search that
+    // ended by itself waits for it.
+    static void ponderhit_while_waiting(const SearchedMove& searched)
+    {
+        send_search_end(searched);
+        session_ponder_hit(uci_go().limits_at_ponderhit, uci_go().on_clock);
     }
 };
 
@@ -155,9 +169,8 @@ TEST_F(UciGoWords, PonderKeepsTheLimitsOfItsMoveForThePonderhit)
     EXPECT_EQ(uci_go().limits_at_ponderhit.budget_ms, first);
     EXPECT_FALSE(uci_go().limits_at_ponderhit.infinite);
     EXPECT_EQ(go("wtime 60000 btime 60000").budget_ms, first);
-    go("ponder wtime 60000 btime 60000");
+    go("ponder wtime 60000 btime 60000", ponderhit_while_waiting);
     EXPECT_EQ(uci_go().limits_at_ponderhit.budget_ms, second);
-    count_ponderhit_move();
     EXPECT_EQ(go("wtime 60000 btime 60000").budget_ms, third);
 
     go("ponder movetime 250 depth 9");

@@ -628,9 +628,9 @@ struct Pondering {
 // the hint that follows it at once when it ponders; false when no move
 // comes.
 bool answer_and_ponder(EngineChild& engine, const std::string& user_move, Pondering& pondering,
-                       std::vector<std::string>* seen = nullptr)
+                       std::vector<std::string>* seen = nullptr, const std::string& clocks = CLOCKS)
 {
-    send_line(engine, CLOCKS + "usermove " + user_move);
+    send_line(engine, clocks + "usermove " + user_move);
     std::string move_line, hint;
     if (!read_up_to(engine, "move ", 5000, move_line, seen))
         return false;
@@ -652,14 +652,9 @@ std::vector<std::string> legal_moves_after(const std::vector<std::string>& moves
     if (!all_legal(START_FEN, moves))
         return legal;
     Move list[MOVE_LIST_SIZE];
-    const int count = gen_moves(list);
-    const bool in_check = side_in_check(side_to_move);
-    for (int i = 0; i < count; i++) {
-        if (make_move(list[i], in_check)) {
-            legal.push_back(move_text(list[i].from, list[i].to, list[i].flags));
-            unmake_move(list[i]);
-        }
-    }
+    const int count = list_legal_moves(list);
+    for (int i = 0; i < count; i++)
+        legal.push_back(move_text(list[i].from, list[i].to, list[i].flags));
     return legal;
 }
 
@@ -831,37 +826,100 @@ TEST_F(Engine2, QuitDuringAPonderSearchLeavesAtOnce)
     engine.pid = -1;
 }
 
-// A game of twenty moves each with pondering on, the user playing the
-// reply pondered on every other move and its last legal move in between:
-// every move the engine plays is legal where it stands, and after nearly
-// every one it ponders (a line that ends with its move, a mate, expects no
-// reply).
-TEST_F(Engine2, APonderingGameOfHitsAndMisses)
+// A game that the engine plays by depth, the clock far from binding: each
+// search, the ponder searches among them, ends at the depth of "sd", so
+// that its moves and hints are the same on every run.
+const std::string GAME_BY_DEPTH = "hard\nnew\npost\nsd 4\nlevel 40 30 0\n";
+const std::string ROOMY_CLOCKS = "time 180000\notim 180000\n";
+
+// Plays the user's move and reads the engine's answer, then waits for the
+// ponder search that follows, if any, to end at its depth. The marker is a
+// line that changes nothing and is refused with a message: sent during a
+// ponder search it waits for the search's end without stopping it, as a
+// ping would not (a ping waiting behind another line stops the search,
+// one alone is answered at once). The hint comes before the marker's
+// answer, so that neither a slow machine nor a fast one changes what is
+// read, and the next move meets no search under way.
+bool answer_and_ponder_to_depth(EngineChild& engine, const std::string& user_move, Pondering& pondering,
+                                int marker)
 {
-    init_tables();
+    send_line(engine, ROOMY_CLOCKS + "usermove " + user_move);
+    std::string move_line;
+    if (!read_up_to(engine, "move ", 20000, move_line))
+        return false;
+    const std::string marker_line = "option Marker" + std::to_string(marker);
+    send_line(engine, marker_line);
+    std::vector<std::string> seen;
+    if (!wait_for(engine, "Error (unknown option): " + marker_line, 20000, &seen))
+        return false;
+    pondering = Pondering{move_line.substr(5), ""};
+    for (const std::string& line : seen)
+        if (starts_with(line, "Hint: "))
+            pondering.reply = line.substr(6);
+    return true;
+}
+
+struct PonderingGame {
+    std::vector<std::string> moves;  // from the start, the hints after "+"
+    int answers = 0;
+    int pondered = 0;
+    int hits = 0;
+    int misses = 0;
+};
+
+// Twenty moves each with pondering on, the user playing the reply pondered
+// on every other move and its last legal move in between, each once the
+// ponder search has ended at its depth. (A reply that comes during the
+// search comes at a point the machine's speed chose; the tests on the
+// clock above play those.)
+void play_pondering_game(EngineChild& engine, PonderingGame& played)
+{
     constexpr int MOVES = 20;
     std::vector<std::string> game = {"e2e4"};
+    send_line(engine, GAME_BY_DEPTH);
     Pondering pondering;
-    ASSERT_TRUE(start_pondering(engine, pondering));
-    int answers = 1;
-    int pondered = 1;
-    int hits = 0;
+    ASSERT_TRUE(answer_and_ponder_to_depth(engine, "e2e4", pondering, 0));
+    ASSERT_FALSE(pondering.reply.empty());
+    played = PonderingGame{{"e2e4"}, 1, 1, 0, 0};
     for (int move = 1; move < MOVES; move++) {
         game.push_back(pondering.move);
+        played.moves.push_back(pondering.move + "+" + pondering.reply);
         ASSERT_TRUE(all_legal(START_FEN, game)) << joined(game);
         std::vector<std::string> legal = legal_moves_after(game);
         if (legal.empty())
             break;  // the engine mated
         const bool hit = move % 2 && !pondering.reply.empty();
-        hits += hit;
         game.push_back(hit ? pondering.reply : legal.back());
-        usleep(100 * 1000);
-        ASSERT_TRUE(answer_and_ponder(engine, game.back(), pondering)) << joined(game);
-        answers++;
-        pondered += !pondering.reply.empty();
+        played.hits += hit;
+        played.misses += !hit && game.back() != pondering.reply;
+        ASSERT_TRUE(answer_and_ponder_to_depth(engine, game.back(), pondering, move)) << joined(game);
+        played.answers++;
+        played.pondered += !pondering.reply.empty();
     }
-    EXPECT_GE(pondered, answers - 2) << joined(game);
-    EXPECT_GE(hits, 3) << joined(game);
+}
+
+// Every move the engine plays is legal where it stands, after nearly every
+// one it ponders (a line that ends with its move, a mate, expects no
+// reply), hits and misses both come, and a second engine plays the same
+// game, move for move and hint for hint.
+TEST_F(Engine2, APonderingGameOfHitsAndMisses)
+{
+    init_tables();
+    PonderingGame played;
+    ASSERT_NO_FATAL_FAILURE(play_pondering_game(engine, played));
+    EXPECT_GE(played.pondered, played.answers - 2) << joined(played.moves);
+    EXPECT_GE(played.hits, 3) << joined(played.moves);
+    EXPECT_GE(played.misses, 3) << joined(played.moves);
+
+    EngineChild again;
+    ASSERT_TRUE(start_engine(again));
+    send_line(again, HANDSHAKE);
+    ASSERT_TRUE(wait_for(again, "feature done=1", 5000));
+    PonderingGame replayed;
+    ASSERT_NO_FATAL_FAILURE(play_pondering_game(again, replayed));
+    EXPECT_EQ(replayed.moves, played.moves);
+    send_line(again, "quit");
+    EXPECT_EQ(stop_engine(again), 0);
 }
 
 }  // namespace

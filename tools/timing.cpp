@@ -1,16 +1,20 @@
-// ostrel-timing [SCALE]: runs searches at budgets from 1 ms to 2 s over
-// varied positions and prints, per budget, how far the searches ran past
-// their budget (elapsed minus budget: the median and the largest), the
-// share of the budget they used and the longest wait between two readings
-// of the clock. SCALE (default 1) multiplies the number of searches per
-// budget, rounded and at least one; 0.1 makes a quick run. A second table
-// gives the budgets the clock allows, beside the plain share of the clock,
-// for clocks around the reserve kept for the GUI's cost per move.
+// ostrel-timing [-check MS] [SCALE]: runs searches at budgets from 1 ms to
+// 2 s over varied positions and prints, per budget, how far the searches
+// ran past their budget (elapsed minus budget: the median and the largest),
+// the share of the budget they used and the longest wait between two
+// readings of the clock. SCALE (default 1) multiplies the number of
+// searches per budget, rounded and at least one; 0.1 makes a quick run. A
+// second table gives the budgets the clock allows, beside the plain share
+// of the clock, for clocks around the reserve kept for the GUI's cost per
+// move. With -check MS the exit status is 1 when a search ran more than MS
+// past its budget or went MS without reading the clock: a check to run on
+// an idle machine, as CI does, since a loaded one stretches both.
 // The engine's own lines go to /dev/null; the tables go to standard output.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -156,10 +160,19 @@ void print_clock_budgets(FILE* table)
     }
 }
 
+// A number in (0, most], or false.
+bool read_positive(const char* text, double most, double& value)
+{
+    char* end;
+    value = std::strtod(text, &end);
+    return end != text && *end == '\0' && value > 0 && value <= most;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: ostrel-timing [SCALE]\n"
-                         "  SCALE  searches per budget times this, at least one each (default 1)\n");
+    std::fprintf(stderr, "usage: ostrel-timing [-check MS] [SCALE]\n"
+                         "  -check MS  fail when a search overshoots or polls later than MS\n"
+                         "  SCALE      searches per budget times this, at least one each (default 1)\n");
     return 2;
 }
 
@@ -168,14 +181,17 @@ int usage()
 int main(int argc, char** argv)
 {
     double scale = 1;
-    if (argc > 2)
-        return usage();
-    if (argc == 2) {
-        char* end;
-        scale = std::strtod(argv[1], &end);
-        if (*end != '\0' || !(scale > 0 && scale <= 100))
+    double check_ms = 0;
+    int next = 1;
+    if (next + 1 < argc && std::strcmp(argv[next], "-check") == 0) {
+        if (!read_positive(argv[next + 1], 1e6, check_ms))
             return usage();
+        next += 2;
     }
+    if (argc > next + 1)
+        return usage();
+    if (argc == next + 1 && !read_positive(argv[next], 100, scale))
+        return usage();
     FILE* table = fdopen(dup(STDOUT_FILENO), "w");
     if (!table || !std::freopen("/dev/null", "w", stdout))
         return 1;
@@ -201,5 +217,9 @@ int main(int argc, char** argv)
                  largest_gap);
     print_clock_budgets(table);
     std::fclose(table);
+    if (check_ms > 0 && (largest > check_ms || largest_gap > check_ms)) {
+        std::fprintf(stderr, "ostrel-timing: over the bound of %.0f ms\n", check_ms);
+        return 1;
+    }
     return 0;
 }

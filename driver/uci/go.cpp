@@ -189,8 +189,7 @@ SearchLimits limits_on_move(const GoWords& go)
     // of nodes or a time the user chose is searched to.
     limits.single_move_ends = !go.infinite && go.has_time[side_to_move];
     replace_refused_limit(go, limits);
-    // An analysis shows the position as it is, whatever the level.
-    return go.infinite ? limits : limits_at_level(limits);
+    return limits;
 }
 
 // A ponder search has no clock, and neither a mate nor a single legal
@@ -210,15 +209,14 @@ UciGo limits_of(const GoWords& go)
     prepared.ponder = go.ponder;
     prepared.waits_for_stop = go.infinite || go.ponder;
     prepared.on_clock = !go.infinite && go.has_time[side_to_move];
-    prepared.at_level = !go.infinite && plays_below_full_strength();
+    // An analysis shows the position as it is, whatever the level.
+    prepared.analysis = go.infinite;
     const SearchLimits on_move = limits_on_move(go);
     if (go.ponder) {
         prepared.limits = limits_of_ponder_search(on_move);
         prepared.limits_at_ponderhit = on_move;
     } else {
         prepared.limits = on_move;
-        if (prepared.on_clock)
-            count_search_on_clock(session.time_control);
     }
     return prepared;
 }
@@ -286,12 +284,6 @@ bool only_a_stop_ends(const SearchLimits& limits)
 }
 
 void forget_control() { session.time_control.counting_to_control = false; }
-
-void count_ponderhit_move()
-{
-    if (pending.on_clock)
-        count_search_on_clock(session.time_control);
-}
 
 bool prepare_go(const std::vector<std::string>& words, size_t first)
 {

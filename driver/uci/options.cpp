@@ -45,7 +45,7 @@ bool read_spin(const EngineOption& option, const std::string& value, int& result
 void set_spin(const EngineOption& option, const std::string& value)
 {
     int read;
-    if (read_spin(option, value, read) && !option.set(read))
+    if (read_spin(option, value, read) && !set_option(option, read))
         send_info_string(std::string("refused ") + option.name + " " + value +
                          ": the memory cannot be had; the table keeps its size");
 }
@@ -56,7 +56,7 @@ void set_check(const EngineOption& option, const std::string& value)
 {
     const std::string word = lower_case(value);
     if (word == "true" || word == "false")
-        option.set(word == "true");
+        set_option(option, word == "true");
     else
         send_info_string(std::string("refused ") + option.name + " " + quoted(value) +
                          ": true or false is needed");
@@ -89,7 +89,7 @@ void read_setoption(const std::vector<std::string>& words, size_t first)
     if (option == nullptr)
         send_info_string("refused setoption: no option " + quoted(name));
     else if (option->kind == OptionKind::BUTTON)
-        option->set(0);
+        set_option(*option, 0);
     else if (option->kind == OptionKind::CHECK)
         set_check(*option, value);
     else

@@ -25,9 +25,6 @@ ReportedLines reported;
 constexpr int PROGRESS_INTERVAL_MS = 1000;
 int last_shown_ms;
 
-// Scores this close to a mate's are mates: no line is longer than MAX_PLY.
-constexpr int MATE_BOUND = MATE_SCORE - MAX_PLY;
-
 // Mates in moves, rounded up: positive when the engine mates.
 std::string score_text(int score)
 {
@@ -118,7 +115,15 @@ void send_final_info(const Move& best, uint64_t nodes)
 
 }  // namespace
 
-Move uci_think(const UciGo& go)
+// The line drawn is the last heard and the one the move comes with.
+void send_search_end(const SearchedMove& searched)
+{
+    if (searched.drawn != nullptr)
+        reported.heard(*searched.drawn);
+    send_final_info(searched.move, searched.nodes);
+}
+
+Move uci_think(const UciGo& go, SearchEnded ended)
 {
     reported.forget();
     SearchListener listener;
@@ -126,16 +131,12 @@ Move uci_think(const UciGo& go)
     listener.polled = report_progress;
     listener.root_move = report_root_move;
     last_shown_ms = 0;
-    const ThinkResult result = think(go.limits, go.at_level ? listener_at_level(listener) : listener);
-    Move best = result.move;
-    // The line drawn is the last shown and the one the move comes with.
-    const RootReport* drawn = go.at_level ? drawn_line() : nullptr;
-    if (drawn != nullptr) {
-        best = drawn->pv[0];
-        reported.heard(*drawn);
-    }
-    send_final_info(best, result.nodes);
-    return best;
+    // A ponder search is the engine's move only once "ponderhit" puts it on
+    // the clock.
+    const SearchedMove searched =
+        go.analysis ? session_search_analysis(go.limits, listener, ended)
+                    : session_search_move(go.limits, listener, go.on_clock && !go.ponder, ended);
+    return searched.move;
 }
 
 void send_bestmove(const Move& best)

@@ -10,6 +10,7 @@
 #include "driver/options.h"
 #include "driver/output.h"
 #include "driver/session.h"
+#include "driver/strength.h"
 #include "driver/uci/uci.h"
 
 namespace {
@@ -44,8 +45,8 @@ void take_ponderhit()
     const SearchLimits& on_move = uci_go().limits_at_ponderhit;
     pondering = false;
     ponderhit_heard = true;
-    endless = only_a_stop_ends(on_move);
-    hand_over_limits(on_move);
+    endless = only_a_stop_ends(limits_at_level(on_move));
+    session_ponder_hit(on_move, uci_go().on_clock);
     stop_signal.notify_all();
 }
 
@@ -60,6 +61,15 @@ void wait_for_answer(const UciGo& go)
 {
     std::unique_lock<std::mutex> lock(stop_mutex);
     stop_signal.wait(lock, [&go] { return answer_due(go); });
+}
+
+// The last line; the answer to "go infinite" and "go ponder" then waits
+// for the word that the reader hears, while the reader still listens.
+void wait_for_answer_if_asked(const SearchedMove& searched)
+{
+    send_search_end(searched);
+    if (uci_go().waits_for_stop)
+        wait_for_answer(uci_go());
 }
 
 // UCI's first word comes after any blanks.
@@ -130,16 +140,9 @@ void run_go()
     }
     pondering = go.ponder;
     ponderhit_heard = false;
-    endless = go.waits_for_stop || only_a_stop_ends(go.limits);
-    start_listening();
-    Move best = uci_think(go);
-    // The answer waits for the word that the reader hears.
-    if (go.waits_for_stop)
-        wait_for_answer(go);
-    stop_listening();
+    endless = go.waits_for_stop || only_a_stop_ends(go.analysis ? go.limits : limits_at_level(go.limits));
+    const Move best = uci_think(go, wait_for_answer_if_asked);
     pondering = false;
-    if (ponderhit_heard)
-        count_ponderhit_move();
     send_bestmove(best);
 }
 

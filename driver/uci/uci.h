@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/session.h"
 #include "driver/text.h"
 #include "search/think.h"
 
@@ -28,9 +29,10 @@ struct UciGo {
     SearchLimits limits_at_ponderhit;
     // The budget is the clock's share: the move counts on the clock.
     bool on_clock = false;
-    // Below full strength: the move is drawn among the lines searched (see
+    // "go infinite": an analysis, at full strength whatever the level; any
+    // other search is the engine's move, at its level (see
     // driver/strength.h).
-    bool at_level = false;
+    bool analysis = false;
 };
 
 // The session after its first line "uci", which it answers; returns the
@@ -54,9 +56,12 @@ UciGo& uci_go();
 // Whether nothing but a "stop" would end a search with these limits.
 bool only_a_stop_ends(const SearchLimits& limits);
 
-// Runs it: an "info" line for each better line at the root and a last one
-// when the search ends. Returns the move to announce.
-Move uci_think(const UciGo& go);
+// The last "info" line, of the move announced, when the search ends.
+void send_search_end(const SearchedMove& searched);
+// Runs it through the session: an "info" line for each better line at the
+// root, then ended when the search ends, before the input stops being read
+// beside it. Returns the move to announce.
+Move uci_think(const UciGo& go, SearchEnded ended = send_search_end);
 
 // "go perft": the leaves under each root move, then their sum. A stop ends
 // the count, with nothing but an info string.
@@ -86,9 +91,6 @@ void new_uci_game();
 bool prepare_go(const std::vector<std::string>& words, size_t first);
 // A new session knows nothing of the moves to a control.
 void forget_control();
-// After a ponder search that "ponderhit" made the engine's own move: the
-// move is counted on the clock, as every search on the clock is.
-void count_ponderhit_move();
 
 // Coordinate notation as UCI writes it: e2e4, e7e8q, e1g1 for castling.
 std::string move_text(const Move& move);

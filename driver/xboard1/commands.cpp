@@ -7,6 +7,7 @@
 #include "driver/session.h"
 #include "driver/text.h"
 #include "driver/xboard1/xboard1.h"
+#include "driver/xboard_words.h"
 #include "position/position.h"
 
 namespace {

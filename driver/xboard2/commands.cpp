@@ -2,17 +2,15 @@
 // protocol 1, every line gets an answer when it cannot be carried out: a
 // GUI shows the user "Illegal move" or "Error", where silence would leave
 // it waiting or out of step.
-#include <climits>
-#include <cmath>
 #include <cstring>
 
 #include "driver/game_fen.h"
 #include "driver/game_record.h"
-#include "driver/options.h"
 #include "driver/output.h"
 #include "driver/session.h"
 #include "driver/text.h"
 #include "driver/xboard2/xboard2.h"
+#include "driver/xboard_words.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 
@@ -20,30 +18,7 @@ Xboard2State xboard2;
 
 namespace {
 
-constexpr double MS_PER_SECOND = 1000;
-// An increment of a day a move is as good as no clock.
-constexpr double LONGEST_INCREMENT_S = 24 * 60 * 60;
-
 void illegal_move(const std::string& move) { send_line("Illegal move: " + echo(move)); }
-
-// A whole number and nothing else; false when there is none or it does not
-// fit an int.
-bool read_int(const std::string& text, int& value)
-{
-    long long number;
-    const char* end;
-    if (!read_c_integer(text.c_str(), number, end) || *end != '\0' || number < INT_MIN || number > INT_MAX)
-        return false;
-    value = int(number);
-    return true;
-}
-
-bool is_number(const std::string& text)
-{
-    double number;
-    const char* end;
-    return read_c_real(text.c_str(), number, end) && *end == '\0';
-}
 
 void analysis_changed()
 {
@@ -138,90 +113,6 @@ void take_back_moves(int count, const std::string& line)
     position_changed();
 }
 
-// "level MPS BASE INC": the base is MIN or MIN:SEC, with anything after it
-// ignored as the document asks; the clock itself comes from "time".
-bool read_full_level(const std::string& line)
-{
-    const char* end;
-    long long moves;
-    if (!read_c_integer(line.c_str() + std::strlen("level"), moves, end) || moves < 0 || moves > INT_MAX ||
-        !is_blank(*end))
-        return false;
-    double base_minutes;
-    if (!read_c_real(end, base_minutes, end) || !std::isfinite(base_minutes) || base_minutes < 0)
-        return false;
-    if (*end == ':') {
-        double base_seconds;
-        read_c_real(end + 1, base_seconds, end);
-        if (!std::isfinite(base_seconds) || base_seconds < 0)
-            return false;
-    }
-    while (*end != '\0' && !is_blank(*end))
-        end++;
-    double increment_s;
-    if (!read_c_real(end, increment_s, end) || !std::isfinite(increment_s) || increment_s < 0 ||
-        increment_s > LONGEST_INCREMENT_S)
-        return false;
-    if (!trimmed(end).empty())
-        return false;
-    set_level(session.time_control, int(moves));
-    session.time_control.increment_ms = increment_s * MS_PER_SECOND;
-    return true;
-}
-
-// "memory N" is the Hash option in megabytes; the GUI gives the most the
-// engine may take, so a larger number is cut to the largest table.
-void set_memory(const std::string& argument, const std::string& line)
-{
-    const EngineOption& hash = *find_option("Hash");
-    int megabytes;
-    if (!read_int(argument, megabytes) || megabytes < hash.min) {
-        report_error("invalid argument", line);
-        return;
-    }
-    if (megabytes > hash.max)
-        megabytes = hash.max;
-    if (!hash.set(megabytes))
-        report_error("out of memory", line);
-}
-
-// "cores N" is the Threads option; the GUI gives the most the engine may
-// use, so a larger number is cut to the most threads.
-void set_cores(const std::string& argument, const std::string& line)
-{
-    const EngineOption& threads = *find_option("Threads");
-    int cores;
-    if (!read_int(argument, cores) || cores < threads.min) {
-        report_error("invalid argument", line);
-        return;
-    }
-    threads.set(cores < threads.max ? cores : threads.max);
-}
-
-// "option NAME=VALUE" for the options offered as features.
-void read_option(const std::string& argument, const std::string& line)
-{
-    const size_t equals = argument.find('=');
-    const EngineOption* option = find_option(trimmed(argument.substr(0, equals)));
-    if (option == nullptr || !option->xboard_feature) {
-        report_error("unknown option", line);
-        return;
-    }
-    int value;
-    if (equals == std::string::npos || !read_int(trimmed(argument.substr(equals + 1)), value) ||
-        value < option->min || value > option->max || !option->set(value)) {
-        report_error("invalid argument", line);
-        return;
-    }
-}
-
-bool set_value(bool done, const std::string& line)
-{
-    if (!done)
-        report_error("invalid argument", line);
-    return done;
-}
-
 }  // namespace
 
 SearchLimits analysis_limits_now()
@@ -247,32 +138,6 @@ void report_error(const char* kind, const std::string& line)
 }
 
 std::string pong_for(const std::string& line) { return "pong " + echo(argument_of(line)); }
-
-namespace {
-
-// A check box shows its value; a spin box its value and its range.
-std::string feature_control(const EngineOption& option)
-{
-    if (option.kind == OptionKind::CHECK)
-        return " -check " + std::to_string(option.current());
-    return " -spin " + std::to_string(option.current()) + " " + std::to_string(option.min) + " " +
-           std::to_string(option.max);
-}
-
-}  // namespace
-
-void send_features()
-{
-    send_line(std::string("feature myname=\"Ostrel ") + VERSION_TEXT +
-              "\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 "
-              "playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\" exclude=1");
-    for (int i = 0; i < ENGINE_OPTION_COUNT; i++) {
-        const EngineOption& option = ENGINE_OPTIONS[i];
-        if (option.xboard_feature)
-            send_line(std::string("feature option=\"") + option.name + feature_control(option) + "\"");
-    }
-    send_line("feature done=1");
-}
 
 void start_xboard2_session()
 {
@@ -350,7 +215,10 @@ const Command COMMANDS[] = {
     {"otim",
      [](const std::string& line, const std::string& argument) { set_value(is_number(argument), line); },
      false, false},
-    {"level", [](const std::string& line, const std::string&) { set_value(read_full_level(line), line); },
+    {"level",
+     [](const std::string& line, const std::string&) {
+         set_value(read_full_level(session.time_control, line), line);
+     },
      false, false},
     {"st",
      [](const std::string& line, const std::string& argument) {
@@ -372,8 +240,9 @@ const Command COMMANDS[] = {
     {"exit", [](const std::string&, const std::string&) { xboard2.analyzing = false; }, true, false},
     // Outside a search there is no progress to tell; xboard stops asking.
     {".", accepted, true, false},
-    {"memory", [](const std::string& line, const std::string& argument) { set_memory(argument, line); },
-     false, false},
+    {"memory",
+     [](const std::string& line, const std::string& argument) { set_clamped("Hash", argument, line); }, false,
+     false},
     {"option", [](const std::string& line, const std::string& argument) { read_option(argument, line); },
      false, false},
     {"exclude",
@@ -382,8 +251,9 @@ const Command COMMANDS[] = {
     {"include",
      [](const std::string& line, const std::string& argument) { change_exclusion(false, argument, line); },
      true, true},
-    {"cores", [](const std::string& line, const std::string& argument) { set_cores(argument, line); }, false,
-     false},
+    {"cores",
+     [](const std::string& line, const std::string& argument) { set_clamped("Threads", argument, line); },
+     false, false},
     {"variant", set_variant, true, true},
     {"xboard", accepted, true, true},
     {"accepted", accepted, false, false},

@@ -92,28 +92,24 @@ SearchListener protocol_2_listener()
 
 // Below full strength the move is drawn among the lines searched (see
 // driver/strength.h), and its line is the last one shown.
-Move drawn_move(const Move& searched)
+Move shown_move(const SearchedMove& searched)
 {
-    const RootReport* drawn = drawn_line();
-    if (drawn == nullptr)
-        return searched;
-    if (!same_move(drawn->pv[0], searched))
-        send_thinking(*drawn);
-    return drawn->pv[0];
+    if (searched.drawn != nullptr && !same_move(searched.move, searched.found))
+        send_thinking(*searched.drawn);
+    return searched.move;
 }
 
-// The engine's move, at its level; an analysis is at full strength.
-Move run_search(const SearchLimits& limits, bool analysis)
+// The engine's move, at its level, counted on the clock when on_clock; an
+// analysis is at full strength.
+Move run_search(const SearchLimits& limits, bool analysis, bool on_clock)
 {
     analysis_running = analysis;
     status_wanted.store(false, std::memory_order_relaxed);
     line_waiting.store(false, std::memory_order_relaxed);
     reported.forget();
-    if (analysis || !plays_below_full_strength())
-        return search_while_listening(limits, protocol_2_listener()).move;
-    const Move searched =
-        search_while_listening(limits_at_level(limits), listener_at_level(protocol_2_listener())).move;
-    return drawn_move(searched);
+    if (analysis)
+        return session_search_analysis(limits, protocol_2_listener()).move;
+    return shown_move(session_search_move(limits, protocol_2_listener(), on_clock));
 }
 
 // The engine is on move and has none: mated or stalemated. It says so and
@@ -174,7 +170,8 @@ bool ponder_hit(Move& best)
         send_line("Hint: " + pondered_reply);
     ponder_phase = Ponder::PONDERING;
     input_end_stops_search = true;
-    const Move found = run_search(ponder_limits(), false);
+    // Not on the clock until a hit puts it there.
+    const Move found = run_search(ponder_limits(), false, false);
     const Ponder phase = ponder_phase.exchange(Ponder::NONE);
     if (phase == Ponder::HIT) {
         best = found;
@@ -195,12 +192,11 @@ Move search_engine_move()
 {
     if (finished_ponder.kept && finished_ponder.key == live_state.hash_key) {
         finished_ponder.kept = false;
-        count_search_on_clock(session.time_control);
-        return finished_ponder.move;
+        return session_finished_ponder_move(finished_ponder.move);
     }
     finished_ponder.kept = false;
     input_end_stops_search = clock_sets_the_budget();
-    return run_search(limits_for_engine_move(), false);
+    return run_search(limits_for_engine_move(), false, true);
 }
 
 // A ponder hit makes the move of the ponder search the next one played.
@@ -217,7 +213,7 @@ void analyse()
 {
     xboard2.analysis_due = false;
     input_end_stops_search = true;
-    run_search(analysis_limits_now(), true);
+    run_search(analysis_limits_now(), true, false);
     // Cut short by a line that is yet to be read: the analysis starts again
     // once it is, unless it ends analysis mode or changes the position,
     // which calls for a new one anyway.
@@ -245,7 +241,7 @@ void take_ponder_hit()
 {
     ponder_phase = Ponder::HIT;
     input_end_stops_search = clock_sets_the_budget();
-    hand_over_limits(limits_at_level(limits_for_engine_move()));
+    session_ponder_hit(limits_for_engine_move(), true);
 }
 
 // During a ponder search. The opponent's clock comes just before its move,

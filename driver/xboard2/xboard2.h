@@ -46,6 +46,16 @@ int run_xboard2();
 void start_xboard2_session();
 void send_features();
 
+// The settings (settings.cpp). "memory N" and "cores N": the Hash and the
+// Threads option, a larger number cut to the option's most.
+void set_clamped(const char* option_name, const std::string& argument, const std::string& line);
+// "option NAME=VALUE" for the options offered as features.
+void read_option(const std::string& argument, const std::string& line);
+// A setting's line that could not be carried out is answered with an error.
+bool set_value(bool done, const std::string& line);
+// A number, whole or not, and nothing else.
+bool is_number(const std::string& text);
+
 enum class Xboard2Step { READ_NEXT, QUIT };
 
 // Carries out one line (without its line end).

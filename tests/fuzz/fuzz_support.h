@@ -66,6 +66,48 @@ inline void check_forgetting_clears()
     }
 }
 
+// The size of a search, whatever its limits, in every target. Most of an
+// input's time went to its searches (a protocol-1 input played a dozen
+// moves or so of a thousand nodes and more each), yet a search one ply
+// deep with its quiescence reads all the code between the reader and the
+// search that an input drives: the reports, the moves shown and played,
+// pondering, the clock's budget. Deeper searches are for the search's own
+// tests and the bench. The node limit is read where the search polls its
+// clock, every 1024 nodes. The targets link with --wrap for think and
+// hand_over_limits (CMakeLists.txt), so that every search the driver
+// starts, and the limits a ponder hit hands over, come through the two
+// below.
+constexpr uint64_t FUZZED_NODES = 1024;
+constexpr int FUZZED_DEPTH = 1;
+
+extern "C" ThinkResult
+__real__ZN10first_copy5thinkERKNS_12SearchLimitsERKNS_14SearchListenerE(const SearchLimits& limits,
+                                                                        const SearchListener& listener);
+extern "C" void __real__ZN10first_copy16hand_over_limitsERKNS_12SearchLimitsE(const SearchLimits& limits);
+
+inline SearchLimits within_fuzzed_size(const SearchLimits& limits)
+{
+    SearchLimits bounded = limits;
+    if (bounded.nodes > FUZZED_NODES)
+        bounded.nodes = FUZZED_NODES;
+    if (bounded.depth > FUZZED_DEPTH)
+        bounded.depth = FUZZED_DEPTH;
+    return bounded;
+}
+
+extern "C" ThinkResult
+__wrap__ZN10first_copy5thinkERKNS_12SearchLimitsERKNS_14SearchListenerE(const SearchLimits& limits,
+                                                                        const SearchListener& listener)
+{
+    return __real__ZN10first_copy5thinkERKNS_12SearchLimitsERKNS_14SearchListenerE(within_fuzzed_size(limits),
+                                                                                   listener);
+}
+
+extern "C" void __wrap__ZN10first_copy16hand_over_limitsERKNS_12SearchLimitsE(const SearchLimits& limits)
+{
+    __real__ZN10first_copy16hand_over_limitsERKNS_12SearchLimitsE(within_fuzzed_size(limits));
+}
+
 // Clock readings one search may take: with the clock stepping, a budget of
 // 30 ms lets a search finish a few iterations or stop inside one, and keeps
 // inputs short.
@@ -143,20 +185,27 @@ inline void silence_engine_output()
         std::abort();
 }
 
+// The table of every input, unless the input sets another: the code that
+// reads and writes it is the same at every size, and a table of the
+// default 64 MiB, given back to the allocator and taken again each time an
+// input changes the size, was cleared byte by byte by calloc.
+constexpr int FUZZED_HASH_MB = 1;
+
 // Once per fuzzing process, before the first input.
 inline void prepare_engine_for_fuzzing()
 {
     silence_engine_output();
     init_tables();
+    set_hash_megabytes(FUZZED_HASH_MB);
     check_forgetting_clears();
 }
 
-// A fresh session for an input of lines, with the table back at its
-// default size (an input may have set another) and cleared.
+// A fresh session for an input of lines, with the table back at the
+// fuzzing size (an input may have set another) and cleared.
 inline void start_line_session()
 {
     start_afresh();
-    set_hash_megabytes(DEFAULT_HASH_MB);
+    set_hash_megabytes(FUZZED_HASH_MB);
     forget_hash_table();
 }
 

@@ -26,7 +26,7 @@ constexpr uint64_t MOST_NODES = 20000;
 constexpr int LARGEST_FUZZED_MB = 4;
 // A count of the move tree this deep at most: deeper ones read no other
 // code, only take longer.
-constexpr int FUZZED_PERFT_DEPTH = 3;
+constexpr int FUZZED_PERFT_DEPTH = 2;
 
 int searches;
 

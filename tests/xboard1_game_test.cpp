@@ -92,9 +92,9 @@ TEST_F(Games, StalemateIsADraw)
 
 TEST_F(Games, PromotionIsAnnouncedWithItsLetter)
 {
-    // White's b7 pawn takes the a8 rook and promotes.
-    std::vector<Turn> turns =
-        play("force\na2a4\nb7b5\na4b5\na7a6\nb5a6\nc8b7\na6b7\ng8f6\ntime 200\ngo\nquit\n");
+    // White's b7 pawn takes the a8 rook and promotes. By depth: on a clock
+    // a slow machine could cut the first iteration and play another move.
+    std::vector<Turn> turns = play("force\na2a4\nb7b5\na4b5\na7a6\nb5a6\nc8b7\na6b7\ng8f6\nsd 2\ngo\nquit\n");
     ASSERT_EQ(turns.size(), 1u);
     EXPECT_EQ(turns[0].move, "b7a8q");
 }
