@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "driver/output.h"
 #include "driver/text.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -33,11 +34,16 @@ const char* complaint_text(FenComplaint complaint)
     case FEN_BAD_PIECE: return "a placement character is no piece";
     case FEN_BAD_SQUARE_COUNT: return "the placement does not fill 64 squares";
     case FEN_BAD_SIDE: return "the side to move is neither w nor b";
-    case FEN_BAD_CASTLING: return "a castling character is none of KQkq-";
+    case FEN_BAD_CASTLING:
+        return playing_chess960() ? "a castling character is none of KQkq, a file letter or -"
+                                  : "a castling character is none of KQkq-";
+    case FEN_CASTLING_UNFIT: return "a castling right names no king and rook of that side on its back rank";
     case FEN_BAD_EP_SQUARE: return "the en-passant square is off the board";
     }
     return "";
 }
+
+CastlingForms castling_forms() { return playing_chess960() ? SHUFFLED_CASTLING : STANDARD_CASTLING; }
 
 bool is_counter(const std::string& text)
 {
@@ -90,7 +96,7 @@ bool fields_fit(const std::vector<std::string>& fields, std::string& why)
 bool read_without_complaint(const std::vector<std::string>& fields, std::string& why)
 {
     complained = false;
-    set_fen(joined(fields).c_str(), note_complaint);
+    set_fen(joined(fields).c_str(), note_complaint, castling_forms());
     if (complained)
         why = std::string("FEN: ") + complaint_text(first_complaint);
     return !complained;
@@ -112,7 +118,7 @@ GameFen set_up_game_fen(const std::string& text)
         fen.ep_dropped = true;
         fen.dropped_ep = fields[EP_FIELD];
         fields[EP_FIELD] = "-";
-        set_fen(joined(fields).c_str());
+        set_fen(joined(fields).c_str(), nullptr, castling_forms());
     }
     if (!position_is_playable()) {
         fen.why = "FEN: not a playable position (one king each, the side not to move not in check, "

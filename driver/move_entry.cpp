@@ -1,6 +1,9 @@
 // The opponent's moves, typed in coordinate notation. The text only names
 // two squares and a promotion; the move played is always one the generator
 // made and make_move accepted.
+#include <cstring>
+
+#include "driver/output.h"
 #include "driver/session.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
@@ -39,6 +42,30 @@ int under_promotion_kind(uint16_t request)
     return NONE;
 }
 
+// O-O and O-O-O: the right of the rook on the h-side or on the a-side.
+int castling_of_side(const char* line)
+{
+    if (std::strncmp(line, "O-O-O", 5) == 0)
+        return side_to_move * 2 + 1;
+    if (std::strncmp(line, "O-O", 3) == 0)
+        return side_to_move * 2;
+    return -1;
+}
+
+// Chess960's king taking its own rook, as the generator's castling move
+// names it. The standard game's notation needs nothing: its castling move
+// is the king's to its square.
+void read_king_takes_rook(uint8_t from, uint8_t& to)
+{
+    if (castling_notation == CastlingNotation::KING_TO_SQUARE)
+        return;
+    for (int index = side_to_move * 2; index < side_to_move * 2 + 2; index++) {
+        const CastlingRule& rule = castling_rules[index];
+        if ((live_state.castle_rights & (1 << index)) && rule.king_from == from && rule.rook_from == to)
+            to = rule.move_to;
+    }
+}
+
 void finish_played_move()
 {
     ply = 0;
@@ -49,8 +76,20 @@ void finish_played_move()
 
 bool enter_move(const char* line)
 {
+    const int side_castling =
+        castling_notation == CastlingNotation::CASTLING_SIDE ? castling_of_side(line) : -1;
+    if (side_castling >= 0) {
+        const CastlingRule& rule = castling_rules[side_castling];
+        Move played;
+        if (!(live_state.castle_rights & (1 << side_castling)) ||
+            !play_listed_move(rule.king_from, rule.move_to, 0, &played))
+            return false;
+        finish_played_move();
+        return true;
+    }
     uint8_t from = square_of(char_at(line, 0), char_at(line, 1));
     uint8_t to = square_of(char_at(line, 2), char_at(line, 3));
+    read_king_takes_rook(from, to);
     uint16_t request = requested_promotion(char_at(line, 4));
     int under_kind = under_promotion_kind(request);
 

@@ -2,6 +2,7 @@
 #include "driver/options.h"
 
 #include "driver/hash_size.h"
+#include "driver/output.h"
 #include "driver/platform.h"
 #include "driver/session.h"
 #include "driver/strength.h"
@@ -44,6 +45,13 @@ bool start_seeded_game(int)
 
 constexpr int MOST_SEED = 2147483647;
 
+// Shuffled starts, with castling written as the king taking its rook.
+bool set_chess960(int on)
+{
+    castling_notation = on ? CastlingNotation::KING_TAKES_ROOK : CastlingNotation::KING_TO_SQUARE;
+    return true;
+}
+
 }  // namespace
 
 const EngineOption ENGINE_OPTIONS[] = {
@@ -64,6 +72,8 @@ const EngineOption ENGINE_OPTIONS[] = {
      true, &strength_options.elo, nullptr},
     // 0 draws a fresh seed at each new game.
     {"Skill Seed", OptionKind::SPIN, 0, MOST_SEED, 0, 0, true, &strength_options.seed, start_seeded_game},
+    // Protocol 2 plays shuffled starts as its variant fischerandom.
+    {"UCI_Chess960", OptionKind::CHECK, 0, 1, 0, 0, false, nullptr, set_chess960},
 };
 const int ENGINE_OPTION_COUNT = int(sizeof ENGINE_OPTIONS / sizeof ENGINE_OPTIONS[0]);
 

@@ -44,8 +44,23 @@ static char promotion_letter(int flags)
     return 'n';
 }
 
+CastlingNotation castling_notation = CastlingNotation::KING_TO_SQUARE;
+
+static std::string castling_text(int from, int flags)
+{
+    const CastlingRule& rule = castling_rules[right_index(flags & CASTLE_FLAGS)];
+    if (castling_notation == CastlingNotation::CASTLING_SIDE)
+        return is_h_side(right_index(flags & CASTLE_FLAGS)) ? "O-O" : "O-O-O";
+    const int shown_to =
+        castling_notation == CastlingNotation::KING_TAKES_ROOK ? rule.rook_from : rule.king_to;
+    return {char('a' + (from & 15)), char('1' + (from >> 4)), char('a' + (shown_to & 15)),
+            char('1' + (shown_to >> 4))};
+}
+
 std::string move_text(int from, int to, int flags)
 {
+    if (flags & CASTLE_FLAGS)
+        return castling_text(from, flags);
     std::string text = {char('a' + (from & 15)), char('1' + (from >> 4)), char('a' + (to & 15)),
                         char('1' + (to >> 4))};
     if (flags & PROMO_FLAGS)
@@ -78,5 +93,6 @@ void print_fen_complaint(FenComplaint complaint)
     case FEN_BAD_SIDE: print_text("set_fen() errore colore"); break;
     case FEN_BAD_CASTLING: print_text("set_fen() errore arrocco\n"); break;
     case FEN_BAD_EP_SQUARE: print_text("set_fen() errore casella ep\n"); break;
+    case FEN_CASTLING_UNFIT: print_text("set_fen() errore arrocco\n"); break;
     }
 }

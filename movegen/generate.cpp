@@ -172,23 +172,16 @@ template <int SIDE> [[gnu::noinline]] MoveWriter gen_piece_moves_near_end(MoveWr
     return out;
 }
 
-// The squares between king and rook must be empty; whether king and rook
-// still stand at home is carried by the rights themselves, and check is
-// refused when the move is made.
+// The squares king and rook cross must be empty; whether they still stand
+// at home is carried by the rights themselves, and attacks are refused when
+// the move is made.
 MoveWriter gen_castling(MoveWriter out, int side)
 {
-    if (side == WHITE) {
-        if ((live_state.castle_rights & CASTLE_WK) && board[F1].kind == NONE && board[G1].kind == NONE)
-            append<true>(out, E1, G1, CASTLE_WK);
-        if ((live_state.castle_rights & CASTLE_WQ) && board[B1].kind == NONE && board[C1].kind == NONE &&
-            board[D1].kind == NONE)
-            append<true>(out, E1, C1, CASTLE_WQ);
-    } else {
-        if ((live_state.castle_rights & CASTLE_BK) && board[F8].kind == NONE && board[G8].kind == NONE)
-            append<true>(out, E8, G8, CASTLE_BK);
-        if ((live_state.castle_rights & CASTLE_BQ) && board[B8].kind == NONE && board[C8].kind == NONE &&
-            board[D8].kind == NONE)
-            append<true>(out, E8, C8, CASTLE_BQ);
+    const int first = side * 2;
+    for (int index = first; index < first + 2; index++) {
+        const CastlingRule& rule = castling_rules[index];
+        if ((live_state.castle_rights & (1 << index)) && !(live_state.occupied & rule.must_be_empty))
+            append<true>(out, rule.king_from, rule.move_to, 1 << index);
     }
     return out;
 }
@@ -257,7 +250,7 @@ template <int SIDE> int gen_moves_from_of(Move* list, int from)
     MoveWriter out = {list, list + MOVE_LIST_SIZE};
     if (board[from].mask & color_bit(SIDE))
         gen_piece_moves<false, SIDE>(out, from);
-    if (from == (SIDE == WHITE ? E1 : E8) && (live_state.castle_rights & CASTLE_FLAGS))
+    if (from == live_state.king_square[SIDE] && (live_state.castle_rights & CASTLE_FLAGS))
         out = gen_castling(out, SIDE);
     Move* const piece_end = out.next;
     out = gen_en_passant(out, SIDE);

@@ -7,19 +7,6 @@ OSTREL_COPY_BEGIN
 
 namespace {
 
-struct Castling {
-    uint8_t rook_from;
-    uint8_t rook_to;
-    uint8_t first_tested;
-    uint8_t second_tested;
-};
-
-// Indexed by the castling flag itself (1, 2, 4 or 8). The king's own square
-// is covered by in_check; b1 and b8 need only be empty.
-constexpr Castling CASTLINGS[9] = {
-    {}, {H1, F1, F1, G1}, {A1, D1, C1, D1}, {}, {H8, F8, F8, G8}, {}, {}, {}, {A8, D8, C8, D8},
-};
-
 // The piece moved to and from a square keeps its cell, slot included. The
 // unmake has the occupied squares back from the record already.
 inline void shift_cell(int side, int from, int to)
@@ -48,16 +35,6 @@ inline void remove_from_list(int color, int sq)
 // Whether a move keeps the key, the game's list of keys and the
 // evaluation's terms: a count of the move tree reads none of them.
 enum Keeping : bool { BOARD_ONLY = false, EVERYTHING = true };
-
-template <Keeping KEEP> inline void move_rook(int side, const Castling& c)
-{
-    if (KEEP) {
-        live_state.hash_key ^= zobrist_piece[side][ROOK][c.rook_from] ^ zobrist_piece[side][ROOK][c.rook_to];
-        live_state.square_score[side] +=
-            square_value[side][ROOK][c.rook_to] - square_value[side][ROOK][c.rook_from];
-    }
-    move_cell(side, c.rook_from, c.rook_to);
-}
 
 inline void update_counter_and_king(int side, int kind, int to, int flags)
 {
@@ -205,6 +182,72 @@ inline void put_back_taken_piece(int side, int to, int flags)
     return attacked;
 }
 
+// Whether the king can cross to its castling square: none of the squares
+// it crosses attacked, looked at with the castling rook off the board, for
+// a rook standing between an attacker and those squares no longer shields
+// them once it has moved. Its own square is in_check's.
+bool castling_path_safe(int side, const CastlingRule& rule)
+{
+    const uint8_t rook_mask = board[rule.rook_from].mask;
+    const uint64_t occupied_before = live_state.occupied;
+    board[rule.rook_from].mask = 0;
+    live_state.occupied &= ~square_bit(rule.rook_from);
+    bool safe = true;
+    for (int i = 0; i < rule.crossed_count && safe; i++)
+        safe = !is_attacked(side ^ 1, rule.crossed[i]);
+    board[rule.rook_from].mask = rook_mask;
+    live_state.occupied = occupied_before;
+    return safe;
+}
+
+// King and rook lifted together and put down on their squares: in a
+// shuffled start either may land where the other stood. Each keeps its cell.
+inline void lift_and_place(int side, int king_from, int rook_from, int king_to, int rook_to)
+{
+    const BoardCell king = board[king_from];
+    const BoardCell rook = board[rook_from];
+    board[king_from] = EMPTY_CELL;
+    board[rook_from] = EMPTY_CELL;
+    board[king_to] = king;
+    board[rook_to] = rook;
+    piece_list[side][king.slot] = uint8_t(king_to);
+    piece_list[side][rook.slot] = uint8_t(rook_to);
+}
+
+// Out of line: castling is one move in a game.
+template <Keeping KEEP> [[gnu::noinline]] bool castle(int side, const CastlingRule& rule, bool in_check)
+{
+    if (in_check || !castling_path_safe(side, rule))
+        return false;
+    if (KEEP) {
+        live_state.hash_key ^=
+            zobrist_piece[side][ROOK][rule.rook_from] ^ zobrist_piece[side][ROOK][rule.rook_to];
+        live_state.square_score[side] +=
+            square_value[side][ROOK][rule.rook_to] - square_value[side][ROOK][rule.rook_from];
+        live_state.hash_key ^= zobrist_piece[side][KING][rule.king_from] ^ zobrist_side ^
+                               zobrist_piece[side][KING][rule.king_to];
+        move_piece_terms(side, KING, rule.king_from, rule.king_to);
+    }
+    lift_and_place(side, rule.king_from, rule.rook_from, rule.king_to, rule.rook_to);
+    const uint64_t before = square_bit(rule.king_from) | square_bit(rule.rook_from);
+    const uint64_t after = square_bit(rule.king_to) | square_bit(rule.rook_to);
+    live_state.occupied = (live_state.occupied & ~before) | after;
+    live_state.white_occupied =
+        (live_state.white_occupied & ~(before & WHITE_BITS[side])) | (after & WHITE_BITS[side]);
+    live_state.reversible_plies++;
+    live_state.king_square[side] = rule.king_to;
+    update_castle_rights<KEEP>(rule.king_from, rule.king_from);
+    update_ep_square<KEEP>(side, rule.king_to, 0);
+    side_to_move = side ^ 1;
+    push_game_key<KEEP>();
+    return true;
+}
+
+inline void put_back_castling(int side, const CastlingRule& rule)
+{
+    lift_and_place(side, rule.king_to, rule.rook_to, rule.king_from, rule.rook_from);
+}
+
 // Castling, promotions and en passant: the general way, out of line, so that
 // their rook, their rewritten piece and their second square cost the common
 // move nothing.
@@ -220,6 +263,10 @@ inline void put_back_taken_piece(int side, int to, int flags)
     side_to_move ^= 1;
     const int side = side_to_move;
 
+    if (flags & CASTLE_FLAGS) {
+        put_back_castling(side, castling_rules[right_index(flags & CASTLE_FLAGS)]);
+        return;
+    }
     if (flags & PROMO_FLAGS) {
         board[to].kind = PAWN;
         board[to].mask = uint8_t((board[to].mask & 0xC0) | 0x01);
@@ -227,10 +274,6 @@ inline void put_back_taken_piece(int side, int to, int flags)
     piece_list[side][board[to].slot] = uint8_t(from);
     board[from] = board[to];
     put_back_taken_piece(side, to, flags);
-    if (flags & CASTLE_FLAGS) {
-        const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
-        shift_cell(side, c.rook_to, c.rook_from);
-    }
 }
 
 // The cell of a taken piece by its record, kind | color << 3, but for its slot.
@@ -283,19 +326,13 @@ template <Keeping KEEP> inline bool play_move(Move move, bool in_check)
     const int flags = move.flags;
 
     state_stack[ply] = live_state;
-    if (flags & CASTLE_FLAGS) {
-        if (in_check)
-            return false;
-        const Castling& c = CASTLINGS[flags & CASTLE_FLAGS];
-        if (is_attacked(side ^ 1, c.first_tested) || is_attacked(side ^ 1, c.second_tested))
-            return false;
-        move_rook<KEEP>(side, c);
-    }
+    if (flags & CASTLE_FLAGS)
+        return castle<KEEP>(side, castling_rules[right_index(flags & CASTLE_FLAGS)], in_check);
     const int kind = board[from].kind;
     // A quiet king step is refused before anything moves. A capture is still
     // played and taken back: taking back a capture reorders the opponent's
     // piece list, and with it the order of the moves generated after.
-    const bool tested_first = kind == KING && !(flags & (CAPTURE | CASTLE_FLAGS));
+    const bool tested_first = kind == KING && !(flags & CAPTURE);
     if (tested_first && attacked_once_vacated(side ^ 1, to, from))
         return false;
     update_counter_and_king(side, kind, to, flags);
@@ -312,8 +349,7 @@ template <Keeping KEEP> inline bool play_move(Move move, bool in_check)
     side_to_move = side ^ 1;
     push_game_key<KEEP>();
 
-    // Castling was tested square by square before anything moved.
-    if ((flags & CASTLE_FLAGS) || tested_first)
+    if (tested_first)
         return true;
     if (!king_safe_after_move(move, side, in_check)) {
         unmake_move(move);

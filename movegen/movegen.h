@@ -110,7 +110,7 @@ int gen_moves(Move* list);
 int gen_captures(Move* list);
 
 // The moves of the piece on from, castling included when from is the king's
-// home square, in the order gen_moves lists them; none when the square holds
+// square, in the order gen_moves lists them; none when the square holds
 // no piece of the side to move.
 int gen_moves_from(Move* list, int from);
 // The list gen_moves would make if the side's pieces stood in the given

@@ -18,27 +18,15 @@ int count_kings(int color)
     return kings;
 }
 
-struct CastlingHome {
-    int right;
-    int color;
-    int king;
-    int rook;
-};
-
-constexpr CastlingHome CASTLING_HOMES[4] = {
-    {CASTLE_WK, WHITE, E1, H1},
-    {CASTLE_WQ, WHITE, E1, A1},
-    {CASTLE_BK, BLACK, E8, H8},
-    {CASTLE_BQ, BLACK, E8, A8},
-};
-
 // The generator trusts a castling right to mean that king and rook are at
 // home; a FEN can claim one without them.
 bool castling_rights_fit()
 {
-    for (const CastlingHome& h : CASTLING_HOMES) {
-        if ((live_state.castle_rights & h.right) &&
-            !(piece_on(h.king, KING, h.color) && piece_on(h.rook, ROOK, h.color)))
+    for (int index = 0; index < CASTLE_RIGHT_COUNT; index++) {
+        const CastlingRule& rule = castling_rules[index];
+        const int color = right_color(index);
+        if ((live_state.castle_rights & (1 << index)) &&
+            !(piece_on(rule.king_from, KING, color) && piece_on(rule.rook_from, ROOK, color)))
             return false;
     }
     return true;

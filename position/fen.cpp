@@ -82,9 +82,12 @@ void read_side(char c)
         complain(FEN_BAD_SIDE);
 }
 
-// Returns the index of the blank that ends the castling field.
-int read_castling(const char* text, int i)
+// The standard game's rights: one bit a letter, kings and rooks where the
+// standard start has them. Returns the index of the blank that ends the
+// castling field.
+int read_standard_castling(const char* text, int i)
 {
+    set_standard_castling();
     for (; text[i] != ' ' && text[i] != '\0'; i++) {
         switch (text[i]) {
         case 'K': live_state.castle_rights |= WHITE_KINGSIDE; break;
@@ -95,6 +98,70 @@ int read_castling(const char* text, int i)
         default: complain(FEN_BAD_CASTLING); break;
         }
     }
+    return i;
+}
+
+bool is_own_rook(int sq, int color) { return board[sq].kind == ROOK && board[sq].color == color; }
+
+// The outermost rook of that colour on the king's rank on that side of
+// the king, or NO_SQUARE.
+int outermost_rook(int king, int color, bool h_side)
+{
+    const int step = h_side ? 1 : -1;
+    int found = NO_SQUARE;
+    for (int sq = king + step; on_board(sq) && rank_of(sq) == rank_of(king); sq += step)
+        if (is_own_rook(sq, color))
+            found = sq;
+    return found;
+}
+
+// One right of a shuffled start, by the letter that names it: K, Q, k, q
+// or a file letter. Whether king and rook are there is checked here, for
+// the right says where they stand.
+bool read_shuffled_right(char c)
+{
+    const int color = (c >= 'a' && c <= 'z') ? BLACK : WHITE;
+    const char letter = char(color == BLACK ? c - 'a' + 'A' : c);
+    const int back_rank = color == WHITE ? 0 : 7;
+    const int king = live_state.king_square[color];
+    if (board[king].kind != KING || board[king].color != color || rank_of(king) != back_rank)
+        return false;
+    int rook;
+    if (letter == 'K' || letter == 'Q')
+        rook = outermost_rook(king, color, letter == 'K');
+    else if (letter >= 'A' && letter <= 'H')
+        rook = back_rank * 16 + (letter - 'A');
+    else
+        return false;
+    if (rook == NO_SQUARE || rook == king || !is_own_rook(rook, color))
+        return false;
+    const bool h_side = file_of(rook) > file_of(king);
+    const int index = color * 2 + (h_side ? 0 : 1);
+    if (live_state.castle_rights & (1 << index))
+        return false;  // two rooks named for one side
+    set_castling_rule(index, king, rook);
+    live_state.castle_rights |= uint8_t(1 << index);
+    return true;
+}
+
+// Returns the index of the blank that ends the castling field.
+int read_shuffled_castling(const char* text, int i)
+{
+    set_standard_castling();
+    bool fits = true;
+    for (; text[i] != ' ' && text[i] != '\0'; i++) {
+        const char c = text[i];
+        const bool letter =
+            (c >= 'A' && c <= 'H') || (c >= 'a' && c <= 'h') || c == 'K' || c == 'Q' || c == 'k' || c == 'q';
+        if (c == '-')
+            continue;
+        if (!letter)
+            complain(FEN_BAD_CASTLING);
+        else if (fits && !read_shuffled_right(c))
+            fits = false;
+    }
+    if (!fits)
+        complain(FEN_CASTLING_UNFIT);
     return i;
 }
 
@@ -143,12 +210,13 @@ void rebuild_from_board()
         live_state.hash_key ^= zobrist_side;
     live_state.hash_key ^= zobrist_ep[live_state.ep_square] ^ zobrist_castle[live_state.castle_rights];
     game_keys[0] = live_state.hash_key;
+    set_castle_mask();
     set_piece_terms(compute_piece_terms());
 }
 
 }  // namespace
 
-int set_fen(const char* text, FenComplaintSink sink)
+int set_fen(const char* text, FenComplaintSink sink, CastlingForms forms)
 {
     complaint_sink = sink;
     complaint_count = 0;
@@ -156,13 +224,15 @@ int set_fen(const char* text, FenComplaintSink sink)
         cell = EMPTY_CELL;
     live_state.castle_rights = 0;
     live_state.ep_square = NO_SQUARE;
+    set_standard_castling();
 
     int blank = read_placement(text);
     // A text that ends before a field leaves that field as the reset made it.
     if (text[blank] == ' ' && text[blank + 1] != '\0') {
         read_side(text[blank + 1]);
         if (text[blank + 2] != '\0') {
-            int castling_end = read_castling(text, blank + 3);
+            int castling_end = forms == SHUFFLED_CASTLING ? read_shuffled_castling(text, blank + 3)
+                                                          : read_standard_castling(text, blank + 3);
             if (text[castling_end] == ' ')
                 read_ep_square(text + castling_end + 1);
         }

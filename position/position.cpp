@@ -90,6 +90,8 @@ void save_position(SavedPosition& saved)
     std::memcpy(saved.game_keys, game_keys, sizeof game_keys);
     saved.game_key_count = game_key_count;
     saved.engine_side = engine_side;
+    std::memcpy(saved.castling_rules, castling_rules, sizeof castling_rules);
+    std::memcpy(saved.castle_mask, castle_mask, sizeof castle_mask);
 }
 
 void restore_position(const SavedPosition& saved)
@@ -103,6 +105,8 @@ void restore_position(const SavedPosition& saved)
     std::memcpy(game_keys, saved.game_keys, sizeof game_keys);
     game_key_count = saved.game_key_count;
     engine_side = saved.engine_side;
+    std::memcpy(castling_rules, saved.castling_rules, sizeof castling_rules);
+    std::memcpy(castle_mask, saved.castle_mask, sizeof castle_mask);
 }
 
 OSTREL_COPY_END

@@ -100,6 +100,35 @@ struct StateSnapshot {
 // the one copy.
 static_assert(sizeof(StateSnapshot) == 64, "one 64-byte record per ply, without padding");
 
+// One castling right's squares: where its king and rook start and end, the
+// squares that must be empty but for those two, and the squares the king
+// crosses after its own up to where it ends. In the standard game the king
+// starts on e1 or e8 and the rooks in the corners; a shuffled start (and
+// each side its own in a double shuffle) puts them anywhere on the back
+// rank, the king between its two rooks.
+//
+// The castling move goes from the king's square to move_to: the king's
+// destination, as in the standard game, where the king cannot step there
+// otherwise; else, when it stands on it or next to it, the rook's square,
+// for the king never takes its own rook.
+constexpr int MOST_CROSSED_SQUARES = 6;  // a king on a1 to g1
+struct CastlingRule {
+    uint8_t king_from;
+    uint8_t rook_from;
+    uint8_t king_to;
+    uint8_t rook_to;
+    uint8_t move_to;
+    uint8_t crossed_count;
+    uint8_t crossed[MOST_CROSSED_SQUARES];
+    uint64_t must_be_empty;
+};
+
+// The four rights in the order of their bits.
+constexpr int CASTLE_RIGHT_COUNT = 4;
+constexpr int right_index(int right) { return __builtin_ctz(unsigned(right)); }
+constexpr int right_color(int index) { return index >> 1; }
+constexpr bool is_h_side(int index) { return (index & 1) == 0; }
+
 OSTREL_COPY_BEGIN
 
 extern OSTREL_PER_COPY BoardCell EMPTY_CELL;
@@ -112,6 +141,12 @@ extern OSTREL_PER_THREAD StateSnapshot live_state;
 extern OSTREL_PER_THREAD StateSnapshot state_stack[MAX_PLY];
 extern OSTREL_PER_THREAD uint64_t game_keys[GAME_KEYS_SIZE];
 extern OSTREL_PER_THREAD int game_key_count;
+// Where the castling rooks and kings started, set with the position and
+// fixed for its game: each thread's position has its own, as the board.
+extern OSTREL_PER_THREAD CastlingRule castling_rules[CASTLE_RIGHT_COUNT];
+// The rights a move from or to a square keeps: all but those of a king or
+// castling rook standing there at the start. Set with the position.
+extern OSTREL_PER_THREAD uint8_t castle_mask[120];
 
 // The side the engine plays: 0 white, 1 black, or NO_SIDE. A freshly set-up
 // position has no engine side until the driver gives it one.
@@ -130,17 +165,6 @@ inline constexpr uint64_t WHITE_BITS[2] = {~uint64_t(0), 0};
 inline constexpr int32_t piece_value[7] = {0, 100, 305, 0, 305, 500, 900};
 
 // clang-format off
-inline constexpr int castle_mask[120] = {
-    13, 15, 15, 15, 12, 15, 15, 14, 0, 0, 0, 0, 0, 0, 0, 0,
-    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
-    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
-    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
-    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
-    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
-    15, 15, 15, 15, 15, 15, 15, 15, 0, 0, 0, 0, 0, 0, 0, 0,
-    7,  15, 15, 15, 3,  15, 15, 11,
-};
-
 // A piece on a corner has no square beyond it, so it can never be pinned.
 inline constexpr int is_corner[120] = {
     1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -321,12 +345,29 @@ enum FenComplaint {
     FEN_BAD_SIDE,          // the side to move is neither 'w' nor 'b'
     FEN_BAD_CASTLING,      // a castling character outside KQkq-
     FEN_BAD_EP_SQUARE,     // an en-passant square off the board
+    FEN_CASTLING_UNFIT,    // shuffled starts: a right whose king or rook is not there
 };
 using FenComplaintSink = void (*)(FenComplaint complaint);
 
+// How the castling field is read. The standard game's KQkq name the
+// rooks in the corners of a king on e1 and e8. Shuffled starts read three
+// forms: KQkq for the outermost rook on that side of the king, a file
+// letter for the rook on that file (upper case for White), and the two
+// mixed; a right whose king or rook is not on the back rank is refused.
+enum CastlingForms : bool { STANDARD_CASTLING = false, SHUFFLED_CASTLING = true };
+
 // Sets up the position of a FEN text; returns how many complaints it made.
 // With no sink the reader keeps its complaints to itself.
-int set_fen(const char* text, FenComplaintSink sink = nullptr);
+int set_fen(const char* text, FenComplaintSink sink = nullptr, CastlingForms forms = STANDARD_CASTLING);
+
+// The castling rights of the standard game: kings on e1 and e8, rooks in
+// the corners.
+void set_standard_castling();
+// A right's king and rook, set: its squares, the empty and crossed squares
+// worked out.
+void set_castling_rule(int index, int king_from, int rook_from);
+// castle_mask from castling_rules and the rights held.
+void set_castle_mask();
 
 // The key of the current position computed from scratch, for checking the
 // incremental one.
@@ -353,6 +394,8 @@ struct SavedPosition {
     uint64_t game_keys[GAME_KEYS_SIZE];
     int game_key_count;
     int engine_side;
+    CastlingRule castling_rules[CASTLE_RIGHT_COUNT];
+    uint8_t castle_mask[120];
 };
 OSTREL_COPY_BEGIN
 void save_position(SavedPosition& saved);

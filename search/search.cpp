@@ -258,6 +258,8 @@ static int16_t search_move(int child_depth, int16_t alpha, int16_t beta, bool la
             best_key = next_best_key(keys, i, count, best_key);
         pick_known(i, list, keys, best_key);
         Move move = list[i];
+        // A castling move that names its own rook reads the rook here: futility
+        // never drops it, and it is one move of a game.
         int victim = piece_value[board[move.to].kind];
         if (in_check && !may_answer_check(move, check)) {
             reorder_as_if_taken_back(move);

@@ -31,6 +31,19 @@ TEST(PerftTool, CountsAndDivides)
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 48 + 3);
 }
 
+// Kings on g1 and g8, rooks on b and h: Debian's stockfish counts 479
+// leaves at depth 2 and 237166 at depth 4, 22 below the h-side castling.
+TEST(PerftTool, CountsChess960WithTheKingTakingItsRook)
+{
+    const std::string kings_on_g = "'1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1'";
+    EngineRun run = run_tool(PERFT + " " + kings_on_g + " 4 --chess960");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.output.rfind("nodes 237166\ntime ", 0), 0u) << run.output;
+    run = run_tool(PERFT + " " + kings_on_g + " 2 --chess960 --divide");
+    EXPECT_NE(run.output.find("\ng1h1 22\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nnodes 479\n"), std::string::npos) << run.output;
+}
+
 TEST(PerftTool, RefusesWhatItCannotCount)
 {
     const char* arguments[] = {
@@ -40,6 +53,7 @@ TEST(PerftTool, RefusesWhatItCannotCount)
         "'8/8/8/8/8/8/8/K6k w - - 0 1' -1",
         "'8/8/8/8/8/8/8/K6k w - - 0 1' 100",
         "'8/8/8/8/8/8/8/K6k w - - 0 1' 2 --sideways",
+        "'8/8/8/8/8/8/8/K6k w - - 0 1' 2 --divide --chess960 --divide",
         "'4k3/8/8/8/8/8/8/R6K w Q - 0 1' 2",      // a castling right without its king and rook
         "'4k3/8/8/3pP3/8/8/8/4K3 w - e6 0 1' 2",  // no pawn behind the en-passant square
         "'4k2R/8/8/8/8/8/8/4K3 w - - 0 1' 2",     // the side not to move is in check

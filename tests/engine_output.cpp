@@ -63,7 +63,7 @@ std::vector<std::string> words_after(const std::string& line, const std::string&
 bool is_report_line(const std::string& line)
 {
     static const std::regex format(
-        R"([ \d]\d  [ \-\d]{5}-?\d [ \d]{7}\d [ \d]{11}\d ([a-h][1-8][a-h][1-8][qrbn]? )*)");
+        R"([ \d]\d  [ \-\d]{5}-?\d [ \d]{7}\d [ \d]{11}\d (([a-h][1-8][a-h][1-8][qrbn]?|O-O(-O)?) )*)");
     return std::regex_match(line, format);
 }
 

@@ -21,6 +21,8 @@ std::string printed_move(int from, int to, int flags)
 
 TEST(Notation, CoordinateMovesEndWithABlank)
 {
+    // Castling is written by the position's castling squares.
+    set_fen(START_FEN);
     struct {
         int from, to, flags;
         const char* text;

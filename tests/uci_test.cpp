@@ -69,6 +69,7 @@ TEST(Uci, HandshakeNamesTheEngineAndItsOptions)
                               std::to_string(WEAKEST_RATING) + " max " + std::to_string(HIGHEST_RATING) +
                               "\n" +
                               "option name Skill Seed type spin default 0 min 0 max 2147483647\n"
+                              "option name UCI_Chess960 type check default false\n"
                               "uciok\n"
                               "readyok\n");
 }
@@ -1131,6 +1132,113 @@ TEST_F(UciSession, CurrmoveIsToldOnceTheSearchHasRunASecond)
     EXPECT_GE(std::stoi(words[4]), 1) << lines.back();
     EXPECT_LE(std::stoi(words[4]), 20) << lines.back();
     EXPECT_FALSE(read_until(engine, "bestmove", 5000).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The root moves and their counts that "go perft 1" lists, each "MOVE: 1".
+std::set<std::string> perft_moves(const std::string& output)
+{
+    std::set<std::string> moves;
+    for (const std::string& line : lines_of(output))
+        if (line.size() > 3 && line.compare(line.size() - 3, 3, ": 1") == 0)
+            moves.insert(line.substr(0, line.size() - 3));
+    return moves;
+}
+
+const std::string CHESS960_ON = "setoption name UCI_Chess960 value true\n";
+// King b1 and rook a1: castling to the a-side mates, and the rook cannot
+// reach d1 alone.
+const char* CASTLING_MATES = "2rkr3/2p1p3/8/1B6/8/8/8/RK6 w A - 0 1";
+// Kings on g1 and g8, rooks on b and h: the h-side castling moves only the
+// rook, the a-side one takes the king past the rook's file.
+const char* KINGS_ON_G = "1r4kr/8/8/8/8/8/8/1R4KR w HBhb - 0 1";
+
+// With UCI_Chess960 on, castling is written and read as the king taking
+// its rook, in the standard game's squares too; off, as the king's move.
+TEST(Uci, Chess960CastlingIsTheKingTakingItsOwnRook)
+{
+    const std::string corners = "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\ngo perft 1\n";
+    std::set<std::string> on = perft_moves(run_engine_with(session(CHESS960_ON + corners)).output);
+    EXPECT_TRUE(on.count("e1h1") && on.count("e1a1") && !on.count("e1g1") && !on.count("e1c1"));
+    std::set<std::string> off = perft_moves(run_engine_with(session(corners)).output);
+    EXPECT_TRUE(off.count("e1g1") && off.count("e1c1") && !off.count("e1h1") && !off.count("e1a1"));
+
+    EngineRun run =
+        run_engine_with(session(CHESS960_ON + "position fen " + CASTLING_MATES + "\ngo depth 2\n"));
+    EXPECT_EQ(lines_starting(run.output, "bestmove"), std::vector<std::string>{"bestmove b1a1"})
+        << run.output;
+    EXPECT_EQ(field(last_info(run.output), "pv"), "b1a1");
+
+    run = run_engine_with(session(CHESS960_ON + "position fen r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1\n"
+                                                "go depth 3 searchmoves e1h1\n"));
+    EXPECT_EQ(lines_starting(run.output, "bestmove"), std::vector<std::string>{"bestmove e1h1"})
+        << run.output;
+
+    // Both sides castle in the moves of the position: White's king to c1
+    // and rook to d1, Black's rook alone to f8. Debian's stockfish counts
+    // 22 moves after them.
+    run = run_engine_with(
+        session(CHESS960_ON + "position fen " + KINGS_ON_G + " moves g1b1 g8h8\ngo perft 1\n"));
+    EXPECT_TRUE(lines_starting(run.output, "info string").empty()) << run.output;
+    std::set<std::string> after = perft_moves(run.output);
+    EXPECT_EQ(after.size(), 22u);
+    EXPECT_TRUE(after.count("d1d8") && after.count("c1d2") && !after.count("g1h1"));
+}
+
+// Shuffled starts are read in X-FEN and Shredder-FEN with the option on; a
+// right whose king or rook is not there is refused with its reason. Off,
+// a shuffled start whose castling is the standard game's is still taken.
+TEST(Uci, Chess960FensAreTakenInBothFormsOrRefusedWithAReason)
+{
+    for (const char* fen : {"bnnbrkrq/pppppppp/8/8/8/8/PPPPPPPP/BNNBRKRQ w KQkq - 0 1",
+                            "bnnbrkrq/pppppppp/8/8/8/8/PPPPPPPP/BNNBRKRQ w GEge - 0 1"}) {
+        // Debian's stockfish counts 10076 leaves at depth 3.
+        EngineRun run = run_engine_with(session(CHESS960_ON + "position fen " + fen + "\ngo perft 3\n"));
+        EXPECT_EQ(lines_starting(run.output, "Nodes searched"),
+                  std::vector<std::string>{"Nodes searched: 10076"})
+            << fen;
+    }
+    EngineRun run =
+        run_engine_with(session(CHESS960_ON + "position fen 4k3/8/8/8/8/8/8/4K3 w K - 0 1\ngo depth 1\n"));
+    EXPECT_EQ(lines_starting(run.output,
+                             "info string refused position: FEN: a castling right names no king and "
+                             "rook of that side on its back rank")
+                  .size(),
+              1u)
+        << run.output;
+    EXPECT_EQ(lines_starting(run.output, "bestmove"), std::vector<std::string>{"bestmove 0000"});
+
+    run = run_engine_with(
+        session("position fen bnnbrkrq/pppppppp/8/8/8/8/PPPPPPPP/BNNBRKRQ w - - 0 1\ngo depth 1\n"));
+    EXPECT_TRUE(lines_starting(run.output, "info string").empty()) << run.output;
+    EXPECT_EQ(lines_starting(run.output, "bestmove 0000").size(), 0u);
+    run = run_engine_with(session(std::string("position fen ") + KINGS_ON_G + "\ngo depth 1\n"));
+    EXPECT_EQ(
+        lines_starting(run.output, "info string refused position: FEN: a castling character is none of KQkq-")
+            .size(),
+        1u)
+        << run.output;
+}
+
+// The option changes no search of the standard game: the same nodes at
+// every depth, though a castling move in a line is written its own way.
+TEST(Uci, Chess960SearchesTheStandardStartAlike)
+{
+    auto searched = [](const std::string& options) {
+        EngineRun run =
+            run_engine_with(session(options + "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6\n"
+                                              "go depth 8\n"));
+        std::vector<std::string> lines;
+        for (const std::string& line : lines_starting(run.output, "info depth"))
+            lines.push_back(field(line, "depth") + " " + field(line, "nodes"));
+        return lines;
+    };
+    const std::vector<std::string> off = searched("");
+    EXPECT_GT(off.size(), 8u);
+    EXPECT_EQ(searched(CHESS960_ON), off);
 }
 
 }  // namespace

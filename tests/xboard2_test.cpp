@@ -26,7 +26,8 @@ const std::vector<std::string> FEATURES = {
     "Ostrel Ver. 0.172 QZ ",
     "feature myname=\"Ostrel 0.172 QZ\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 "
     "reuse=1 "
-    "analyze=1 colors=0 playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\" "
+    "analyze=1 colors=0 playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 "
+    "variants=\"normal,fischerandom\" "
     "exclude=1",
     "feature option=\"Move Overhead -spin " + std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " 0 5000\"",
     "feature option=\"MultiPV -spin 1 1 256\"",
@@ -972,3 +973,47 @@ TEST(Protocol1Limits, FixedTimeIsKept)
 }
 
 }  // namespace
+
+// Fischer random: setboard in either FEN form, castling O-O and O-O-O both
+// ways and the king taking its rook received; each "new" is standard chess
+// again until the variant is named.
+TEST(Xboard2, FischerRandomCastlesBySide)
+{
+    const std::string variant = "new\nvariant fischerandom\n";
+    const Transcript cases[] = {
+        {"both sides castle, then the right is gone",
+         variant + "setboard rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w HAha - 0 1\nforce\nusermove O-O\n"
+                   "usermove b8a8\nusermove O-O\nping 1\n",
+         {"Illegal move: O-O", "pong 1"}},
+        {"X-FEN's rights name the same rooks",
+         variant + "force\nsetboard rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R b KQkq - 0 1\nusermove O-O-O\n"
+                   "usermove b1h1\nping 1\n",
+         {"pong 1"}},
+        // King b1 and rook a1: only castling mates.
+        {"the engine castles",
+         variant + "setboard 2rkr3/2p1p3/8/1B6/8/8/8/RK6 w A - 0 1\nsd 2\ngo\n",
+         {"move O-O-O"}},
+        {"a right with no rook is refused",
+         variant + "setboard 4k3/8/8/8/8/8/8/4K3 w K - 0 1\n",
+         {"tellusererror Illegal position"}},
+        {"new is standard chess",
+         variant + "new\nsetboard rk5r/pppppppp/8/8/8/8/PPPPPPPP/RK5R w HAha - 0 1\n"
+                   "usermove O-O\n",
+         {"tellusererror Illegal position", "Illegal move: O-O"}},
+        // xboard sends O-O; a GUI's e1g1 is the standard game's castling.
+        {"standard castling in the variant",
+         variant + "force\nusermove e2e4\nusermove e7e5\nusermove g1f3\n"
+                   "usermove g8f6\nusermove f1c4\nusermove f8c5\n"
+                   "usermove e1g1\nusermove O-O\nusermove O-O\nping 1\n",
+         {"Illegal move: O-O", "pong 1"}},
+    };
+    for (const Transcript& t : cases) {
+        std::vector<std::string> answers = answers_to(t.script);
+        EXPECT_TRUE(answers_match(answers, t.answers)) << t.name << ":\n" << joined(answers);
+    }
+    // The thinking lines name castling as the move does.
+    std::vector<std::string> reports;
+    answers_to(variant + "setboard 2rkr3/2p1p3/8/1B6/8/8/8/RK6 w A - 0 1\npost\nsd 2\ngo\n", &reports);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports.back().find(" O-O-O"), std::string::npos) << reports.back();
+}

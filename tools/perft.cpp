@@ -3,7 +3,11 @@
 // The benchmark of move generation, and the check of it against known
 // counts.
 //
-//   ostrel-perft FEN DEPTH [--divide]
+//   ostrel-perft FEN DEPTH [--divide] [--chess960]
+//
+// --chess960 reads the castling rights of shuffled starts (X-FEN and
+// Shredder-FEN) and writes castling as the king taking its rook, as UCI's
+// Chess960 does.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -37,8 +41,9 @@ PerftCount divide(int depth)
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: ostrel-perft FEN DEPTH [--divide]\n"
-                 "  FEN is one argument (quote it); DEPTH is 0 to %d\n",
+                 "usage: ostrel-perft FEN DEPTH [--divide] [--chess960]\n"
+                 "  FEN is one argument (quote it); DEPTH is 0 to %d; --chess960 reads\n"
+                 "  Chess960 castling rights and writes castling as the king taking its rook\n",
                  DEEPEST_PERFT);
     return 2;
 }
@@ -61,14 +66,23 @@ bool parse_depth(const char* text, int* depth)
 int main(int argc, char** argv)
 {
     int depth = 0;
-    if (argc < 3 || argc > 4 || !parse_depth(argv[2], &depth))
+    if (argc < 3 || argc > 5 || !parse_depth(argv[2], &depth))
         return usage();
-    const bool by_root_move = argc == 4;
-    if (by_root_move && std::strcmp(argv[3], "--divide") != 0)
-        return usage();
+    bool by_root_move = false;
+    bool chess960 = false;
+    for (int i = 3; i < argc; i++) {
+        if (std::strcmp(argv[i], "--divide") == 0)
+            by_root_move = true;
+        else if (std::strcmp(argv[i], "--chess960") == 0)
+            chess960 = true;
+        else
+            return usage();
+    }
 
     init_tables();
-    set_fen(argv[1]);
+    if (chess960)
+        castling_notation = CastlingNotation::KING_TAKES_ROOK;
+    set_fen(argv[1], nullptr, chess960 ? SHUFFLED_CASTLING : STANDARD_CASTLING);
     if (!position_is_playable()) {
         std::fprintf(stderr, "ostrel-perft: the FEN does not give a playable position "
                              "(one king each, side not to move not in check, castling rights "

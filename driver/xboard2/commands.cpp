@@ -73,7 +73,9 @@ void change_exclusion(bool exclude, const std::string& argument, const std::stri
 
 void user_move(const std::string& move)
 {
-    if (!session.position_given || !looks_like_move(move) || !play_and_record(move)) {
+    const bool readable = looks_like_move(move) || (castling_notation == CastlingNotation::CASTLING_SIDE &&
+                                                    (move == "O-O" || move == "O-O-O"));
+    if (!session.position_given || !readable || !play_and_record(move)) {
         illegal_move(move);
         return;
     }
@@ -82,6 +84,7 @@ void user_move(const std::string& move)
 
 void start_new_game()
 {
+    castling_notation = CastlingNotation::KING_TO_SQUARE;
     new_game();
     forget_earlier_searches();
     engine_side = xboard2.analyzing ? NO_SIDE : BLACK;
@@ -189,9 +192,15 @@ void start_analysis(const std::string&, const std::string&)
     engine_side = NO_SIDE;
 }
 
+// Fischer random castles O-O and O-O-O; every new game is standard chess
+// until the GUI names its variant again.
 void set_variant(const std::string& line, const std::string& argument)
 {
-    if (argument != "normal")
+    if (argument == "fischerandom")
+        castling_notation = CastlingNotation::CASTLING_SIDE;
+    else if (argument == "normal")
+        castling_notation = CastlingNotation::KING_TO_SQUARE;
+    else
         report_error("unknown command", line);
 }
 

@@ -90,7 +90,8 @@ void send_features()
 {
     send_line(std::string("feature myname=\"Ostrel ") + VERSION_TEXT +
               "\" ping=1 setboard=1 usermove=1 time=1 draw=0 sigint=0 sigterm=0 reuse=1 analyze=1 colors=0 "
-              "playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal\" exclude=1");
+              "playother=1 memory=1 san=0 nps=0 smp=1 pause=0 ics=0 name=0 variants=\"normal,fischerandom\" "
+              "exclude=1");
     for (int i = 0; i < ENGINE_OPTION_COUNT; i++) {
         const EngineOption& option = ENGINE_OPTIONS[i];
         if (option.xboard_feature)

@@ -1,4 +1,4 @@
-// Arbitrary text to set_fen, then a short search of what it set up when
+// Arbitrary text to set_fen, read with either castling form, then a short search of what it set up when
 // that is a position play could reach. The reader must never write outside
 // a table and must leave a position whose key and piece lists agree with
 // its board; the search must give the position back and answer with a
@@ -52,10 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(text, data, length);
     text[length] = '\0';
 
-    start_afresh();
-    set_fen(text);
-    check_position();
-    if (position_is_playable())
-        search_briefly();
+    // Both readings of the castling field: the standard game's and the
+    // shuffled starts', whose rights name rooks anywhere on the back rank.
+    for (CastlingForms forms : {STANDARD_CASTLING, SHUFFLED_CASTLING}) {
+        start_afresh();
+        set_fen(text, nullptr, forms);
+        check_position();
+        if (position_is_playable())
+            search_briefly();
+    }
     return 0;
 }
