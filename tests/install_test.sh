@@ -115,7 +115,9 @@ grep -Eq '^move [a-h][1-8][a-h][1-8] $' "$out/protocol1.txt" || fail "protocol 1
 
 echo "-- xboard starts the engine by name and plays"
 plugin="$prefix/share/games/plugins/xboard/ostrel.eng"
-[ "$(sed -n 1p "$plugin")" = "plugin spec 0.0" ] || fail "the plugin file's first line"
+# Its first line is the format line of Debian's engine packages, kept as written.
+cmp -s "$plugin" dist/ostrel.eng || fail "the installed plugin file differs from dist/ostrel.eng"
+sed -n 1p "$plugin" | grep -Eq '^plugin [a-z]+ 0\.0$' || fail "the plugin file's first line"
 [ "$(sed -n 2p "$plugin")" = ostrel ] || fail "the plugin file does not name the command ostrel"
 sed -n 3p "$plugin" | tr ',' '\n' | grep -qx chess || fail "the plugin file does not name chess"
 # xboard's engine list reads the plugin files of this folder.
