@@ -81,9 +81,9 @@ constexpr uint64_t FUZZED_NODES = 1024;
 constexpr int FUZZED_DEPTH = 1;
 
 extern "C" ThinkResult
-__real__ZN10first_copy5thinkERKNS_12SearchLimitsERKNS_14SearchListenerE(const SearchLimits& limits,
-                                                                        const SearchListener& listener);
-extern "C" void __real__ZN10first_copy16hand_over_limitsERKNS_12SearchLimitsE(const SearchLimits& limits);
+__real__ZN10first_copy5thinkERK12SearchLimitsRK14SearchListener(const SearchLimits& limits,
+                                                                const SearchListener& listener);
+extern "C" void __real__ZN10first_copy16hand_over_limitsERK12SearchLimits(const SearchLimits& limits);
 
 inline SearchLimits within_fuzzed_size(const SearchLimits& limits)
 {
@@ -96,16 +96,16 @@ inline SearchLimits within_fuzzed_size(const SearchLimits& limits)
 }
 
 extern "C" ThinkResult
-__wrap__ZN10first_copy5thinkERKNS_12SearchLimitsERKNS_14SearchListenerE(const SearchLimits& limits,
-                                                                        const SearchListener& listener)
+__wrap__ZN10first_copy5thinkERK12SearchLimitsRK14SearchListener(const SearchLimits& limits,
+                                                                const SearchListener& listener)
 {
-    return __real__ZN10first_copy5thinkERKNS_12SearchLimitsERKNS_14SearchListenerE(within_fuzzed_size(limits),
-                                                                                   listener);
+    return __real__ZN10first_copy5thinkERK12SearchLimitsRK14SearchListener(within_fuzzed_size(limits),
+                                                                           listener);
 }
 
-extern "C" void __wrap__ZN10first_copy16hand_over_limitsERKNS_12SearchLimitsE(const SearchLimits& limits)
+extern "C" void __wrap__ZN10first_copy16hand_over_limitsERK12SearchLimits(const SearchLimits& limits)
 {
-    __real__ZN10first_copy16hand_over_limitsERKNS_12SearchLimitsE(within_fuzzed_size(limits));
+    __real__ZN10first_copy16hand_over_limitsERK12SearchLimits(within_fuzzed_size(limits));
 }
 
 // Clock readings one search may take: with the clock stepping, a budget of
