@@ -31,7 +31,7 @@ const ShuffledPerft SHUFFLED_PERFTS[] = {
     // The standard start.
     {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1",
      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 4865609},
-    // Starts of tools/chess960-book --count 14 --seed 7.
+    // Starts of tools/chess960-book -count 14 -seed 7.
     {"nrqkbrnb/pppppppp/8/8/8/8/PPPPPPPP/NRQKBRNB w FBfb - 0 1",
      "nrqkbrnb/pppppppp/8/8/8/8/PPPPPPPP/NRQKBRNB w KQkq - 0 1", 4, 163311},
     {"nrnqbbkr/pppppppp/8/8/8/8/PPPPPPPP/NRNQBBKR w HBhb - 0 1",
@@ -60,7 +60,7 @@ const ShuffledPerft SHUFFLED_PERFTS[] = {
      "brkrnqnb/pppppppp/8/8/8/8/PPPPPPPP/BRKRNQNB w KQkq - 0 1", 4, 196092},
     {"rnbqknrb/pppppppp/8/8/8/8/PPPPPPPP/RNBQKNRB w GAga - 0 1",
      "rnbqknrb/pppppppp/8/8/8/8/PPPPPPPP/RNBQKNRB w KQkq - 0 1", 4, 201561},
-    // Double shuffles: tools/chess960-book --double --count 4 --seed 3.
+    // Double shuffles: tools/chess960-book -double -count 4 -seed 3.
     {"rqnkrbbn/pppppppp/8/8/8/8/PPPPPPPP/BNRKQNRB w GCea - 0 1",
      "rqnkrbbn/pppppppp/8/8/8/8/PPPPPPPP/BNRKQNRB w KQkq - 0 1", 4, 198467},
     {"nrbbqnkr/pppppppp/8/8/8/8/PPPPPPPP/RNKBNQBR w HAhb - 0 1",
