@@ -3,32 +3,32 @@
 // every table, the piece lists' order included, comes out as it was.
 #include "driver/game_record.h"
 
-#include "driver/session.h"
+#include "driver/move_entry.h"
 
-void start_game_record()
+void start_game_record(GameRecord& record)
 {
-    save_position(session.game_start);
-    session.moves_played.clear();
+    save_position(record.start);
+    record.moves.clear();
 }
 
-bool play_and_record(const std::string& move)
+bool play_and_record(GameRecord& record, const std::string& move)
 {
     if (!enter_move(move.c_str()))
         return false;
-    session.moves_played.push_back(move);
+    record.moves.push_back(move);
     return true;
 }
 
-int recorded_moves() { return int(session.moves_played.size()); }
+int recorded_moves(const GameRecord& record) { return int(record.moves.size()); }
 
-bool take_back(int count)
+bool take_back(GameRecord& record, int count)
 {
-    if (count < 0 || count > recorded_moves())
+    if (count < 0 || count > recorded_moves(record))
         return false;
     const int side = engine_side;
-    session.moves_played.resize(session.moves_played.size() - size_t(count));
-    restore_position(session.game_start);
-    for (const std::string& move : session.moves_played)
+    record.moves.resize(record.moves.size() - size_t(count));
+    restore_position(record.start);
+    for (const std::string& move : record.moves)
         enter_move(move.c_str());
     engine_side = side;
     return true;

@@ -1,10 +1,11 @@
 // The opponent's moves, typed in coordinate notation. The text only names
 // two squares and a promotion; the move played is always one the generator
 // made and make_move accepted.
+#include "driver/move_entry.h"
+
 #include <cstring>
 
 #include "driver/output.h"
-#include "driver/session.h"
 #include "movegen/movegen.h"
 #include "position/position.h"
 

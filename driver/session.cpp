@@ -20,7 +20,7 @@ void start_engine()
 void set_up_start_position()
 {
     set_fen(START_FEN);
-    start_game_record();
+    start_game_record(session.game);
 }
 
 void new_game()
@@ -57,7 +57,7 @@ void end_position_set_up(bool taken)
         return;
     }
     engine_side = before_set_up.engine_side;
-    start_game_record();
+    start_game_record(session.game);
 }
 
 SearchLimits limits_for_engine_move() { return limits_for_next_move(session.time_control); }
@@ -146,6 +146,6 @@ EngineMove play_engine_move(const Move& best)
     result.played = true;
     ply = 0;
     compact_game_keys();
-    session.moves_played.push_back(move_text(result.move.from, result.move.to, result.move.flags));
+    session.game.moves.push_back(move_text(result.move.from, result.move.to, result.move.flags));
     return result;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/game_record.h"
+#include "driver/move_entry.h"
 #include "driver/strength.h"
 #include "driver/time_control.h"
 #include "position/position.h"
@@ -17,8 +18,7 @@ struct Session {
     TimeControl time_control;
     // The game since the last new game or set-up position: the position it
     // began in and every move played since (see game_record.h).
-    SavedPosition game_start;
-    std::vector<std::string> moves_played;
+    GameRecord game;
     // False after a position the protocol refused (and, in UCI, before the
     // first one): the engine neither plays nor searches until the next.
     bool position_given = true;
@@ -63,11 +63,6 @@ void forget_earlier_games();
 // with it. The side the engine plays is kept either way.
 void begin_position_set_up();
 void end_position_set_up(bool taken);
-
-// Plays the line as the side to move's move, as protocol 1 reads it (the
-// first four characters name the squares, the fifth the promotion); true
-// if a move was played. The game record does not hear of it.
-bool enter_move(const char* line);
 
 // The limits of the engine's next move from the time control; the move is
 // counted on the clock by session_search_move.

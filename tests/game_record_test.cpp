@@ -19,12 +19,12 @@ struct TakeBack {
     std::vector<std::string> taken;  // played, then taken back
 };
 
-void set_up(const char* fen, const std::vector<std::string>& moves)
+void set_up(GameRecord& game, const char* fen, const std::vector<std::string>& moves)
 {
     set_fen(fen);
-    start_game_record();
+    start_game_record(game);
     for (const std::string& move : moves)
-        ASSERT_TRUE(play_and_record(move)) << move;
+        ASSERT_TRUE(play_and_record(game, move)) << move;
 }
 
 // The whole position a search would see and a later undo would rebuild.
@@ -53,38 +53,40 @@ TEST(GameRecord, UndoIsAsIfTheMovesWereNeverPlayed)
         {"under-promotions", "8/1P6/4k3/8/8/8/6p1/4K3 w - - 0 1", {"b7b8r"}, {"g2g1b", "b8b1", "e6d5"}},
         {"everything", START_FEN, {}, {"e2e4", "d7d5", "e4d5", "g8f6"}},
     };
+    GameRecord game;
     for (const TakeBack& c : cases) {
-        set_up(c.fen, c.kept);
+        set_up(game, c.fen, c.kept);
         SavedPosition direct;
         save_position(direct);
 
         std::vector<std::string> all = c.kept;
         all.insert(all.end(), c.taken.begin(), c.taken.end());
-        set_up(c.fen, all);
-        ASSERT_TRUE(take_back(int(c.taken.size()))) << c.name;
+        set_up(game, c.fen, all);
+        ASSERT_TRUE(take_back(game, int(c.taken.size()))) << c.name;
         SavedPosition undone;
         save_position(undone);
         expect_same_position(direct, undone, c.name);
-        EXPECT_EQ(recorded_moves(), int(c.kept.size())) << c.name;
+        EXPECT_EQ(recorded_moves(game), int(c.kept.size())) << c.name;
     }
 }
 
 TEST(GameRecord, NoMoreThanThereAreAndTheEngineSideStays)
 {
     init_tables();
-    set_up(START_FEN, {"e2e4"});
+    GameRecord game;
+    set_up(game, START_FEN, {"e2e4"});
     engine_side = BLACK;
     SavedPosition before;
     save_position(before);
-    EXPECT_FALSE(take_back(2));
+    EXPECT_FALSE(take_back(game, 2));
     SavedPosition after;
     save_position(after);
     expect_same_position(before, after, "refused");
-    EXPECT_TRUE(take_back(1));
+    EXPECT_TRUE(take_back(game, 1));
     EXPECT_EQ(engine_side, BLACK);
     EXPECT_EQ(live_state.hash_key, compute_hash_key());
-    EXPECT_FALSE(play_and_record("e2e5"));
-    EXPECT_EQ(recorded_moves(), 0);
+    EXPECT_FALSE(play_and_record(game, "e2e5"));
+    EXPECT_EQ(recorded_moves(game), 0);
 }
 
 // A repetition the search would see is still there after an undo, and one
@@ -100,11 +102,12 @@ TEST(GameRecord, TheKeysOfALongGameSurviveUndo)
         shuffle.push_back("f6g8");
     }
     std::vector<std::string> kept(shuffle.begin(), shuffle.end() - 3);
-    set_up(START_FEN, kept);
+    GameRecord game;
+    set_up(game, START_FEN, kept);
     SavedPosition direct;
     save_position(direct);
-    set_up(START_FEN, shuffle);
-    ASSERT_TRUE(take_back(3));
+    set_up(game, START_FEN, shuffle);
+    ASSERT_TRUE(take_back(game, 3));
     SavedPosition undone;
     save_position(undone);
     expect_same_position(direct, undone, "long game");

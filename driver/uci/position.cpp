@@ -4,6 +4,7 @@
 // meant; the board itself goes back to what it was.
 #include "position/position.h"
 #include "driver/game_fen.h"
+#include "driver/move_entry.h"
 #include "driver/session.h"
 #include "driver/text.h"
 #include "driver/uci/uci.h"

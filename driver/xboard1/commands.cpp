@@ -42,7 +42,7 @@ LineOutcome read_level(const char* line)
 
 LineOutcome play_typed_move(const char* line)
 {
-    return play_and_record(line) ? LineOutcome::ENGINE_MAY_MOVE : LineOutcome::READ_NEXT;
+    return play_and_record(session.game, line) ? LineOutcome::ENGINE_MAY_MOVE : LineOutcome::READ_NEXT;
 }
 
 LineOutcome ignore(const char*) { return LineOutcome::READ_NEXT; }

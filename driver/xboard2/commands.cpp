@@ -75,7 +75,7 @@ void user_move(const std::string& move)
 {
     const bool readable = looks_like_move(move) || (castling_notation == CastlingNotation::CASTLING_SIDE &&
                                                     (move == "O-O" || move == "O-O-O"));
-    if (!session.position_given || !readable || !play_and_record(move)) {
+    if (!session.position_given || !readable || !play_and_record(session.game, move)) {
         illegal_move(move);
         return;
     }
@@ -109,7 +109,7 @@ void set_board(const std::string& fen)
 
 void take_back_moves(int count, const std::string& line)
 {
-    if (!session.position_given || !take_back(count)) {
+    if (!session.position_given || !take_back(session.game, count)) {
         report_error("command not legal now", line);
         return;
     }
@@ -147,7 +147,7 @@ void start_xboard2_session()
     xboard2 = Xboard2State();
     forget_finished_ponder();
     session.position_given = true;
-    start_game_record();
+    start_game_record(session.game);
     send_features();
 }
 

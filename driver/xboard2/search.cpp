@@ -163,7 +163,7 @@ bool ponder_hit(Move& best)
     if (!session.ponder || !reported.expected_reply(best, reply))
         return false;
     pondered_reply = move_text(reply.from, reply.to, reply.flags);
-    if (!play_and_record(pondered_reply))
+    if (!play_and_record(session.game, pondered_reply))
         return false;
     // The thinking lines then leave out the move they follow.
     if (xboard2.show_thinking)
@@ -182,7 +182,7 @@ bool ponder_hit(Move& best)
     // all this one found.
     const bool ended_by_itself = phase == Ponder::PONDERING && !stop_requested.load();
     finished_ponder = FinishedPonder{ended_by_itself, live_state.hash_key, found};
-    take_back(1);
+    take_back(session.game, 1);
     return false;
 }
 
