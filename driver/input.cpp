@@ -26,6 +26,8 @@ struct InputQueue {
     bool ended = false;
     bool searching = false;
     InputHooks hooks;
+    // Written once, by the main thread before the reader starts.
+    bool started = false;
 };
 
 InputQueue& queue()
@@ -79,8 +81,11 @@ void input_ended()
 void start_input(const InputHooks& hooks)
 {
     queue().hooks = hooks;
+    queue().started = true;
     receive_lines(LineReceiver{line_arrived, input_ended});
 }
+
+bool input_is_read() { return queue().started; }
 
 bool next_input_line(InputLine& line)
 {

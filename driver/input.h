@@ -34,6 +34,9 @@ struct InputHooks {
 
 // Starts the reader; from then on only it reads standard input.
 void start_input(const InputHooks& hooks);
+// Whether the reader has been started: a test or a fuzz target that hands
+// the lines over itself has none, and no line can arrive during a search.
+bool input_is_read();
 
 struct InputLine {
     std::string text;  // without its line end ("\n" or "\r\n")

@@ -39,24 +39,16 @@ void forget_earlier_games()
     start_strength_game(session.level);
 }
 
-namespace {
-
-// The position before a set-up, kept once: a copy of the whole position is
-// large.
-SavedPosition before_set_up;
-
-}  // namespace
-
-void begin_position_set_up() { save_position(before_set_up); }
+void begin_position_set_up() { save_position(session.before_set_up); }
 
 void end_position_set_up(bool taken)
 {
     session.position_given = taken;
     if (!taken) {
-        restore_position(before_set_up);
+        restore_position(session.before_set_up);
         return;
     }
-    engine_side = before_set_up.engine_side;
+    engine_side = session.before_set_up.engine_side;
     start_game_record(session.game);
 }
 
@@ -71,14 +63,6 @@ void start_listening()
 
 void stop_listening() { set_searching(false); }
 
-ThinkResult search_while_listening(const SearchLimits& limits, const SearchListener& listener)
-{
-    start_listening();
-    const ThinkResult result = think(limits, listener);
-    stop_listening();
-    return result;
-}
-
 namespace {
 
 // The one place a move of the engine's is counted on the clock.
@@ -89,53 +73,106 @@ void count_move_on_clock()
     session.move_on_clock = false;
 }
 
-SearchedMove search_listening(const SearchLimits& limits, const SearchListener& listener, bool at_level,
-                              SearchEnded ended)
+// Before the input is looked at again: the reader's hooks read these as
+// soon as the search is under way.
+void watch_search(const PendingSearch& search)
 {
-    start_listening();
-    const ThinkResult result = think(limits, listener);
-    const RootReport* drawn = at_level ? drawn_line(session.level) : nullptr;
-    const SearchedMove searched{drawn != nullptr ? drawn->pv[0] : result.move, result.move, result.nodes,
-                                drawn};
-    if (ended != nullptr)
-        ended(searched);
-    stop_listening();
-    return searched;
+    SearchWatch& watch = session.watch;
+    watch.analysis = search.analysis;
+    watch.progress_wanted.store(false, std::memory_order_relaxed);
+    watch.line_queued.store(false, std::memory_order_relaxed);
+    watch.ponder_phase = search.ponder ? PonderPhase::PONDERING : PonderPhase::NONE;
+}
+
+// The search ended early: the answer waits for "stop", or for a ponder hit
+// unless the limits it hands over are endless too.
+bool answer_due(const PendingSearch& search)
+{
+    return stop_requested.load(std::memory_order_relaxed) ||
+           (session.watch.ponder_phase.load() == PonderPhase::HIT && !search.limits_at_ponderhit.infinite);
+}
+
+void wait_for_answer(const PendingSearch& search)
+{
+    AnswerSignal& answer = session.watch.answer;
+    std::unique_lock<std::mutex> lock(answer.mutex);
+    answer.signal.wait(lock, [&search] { return answer_due(search); });
 }
 
 }  // namespace
 
-SearchedMove session_search_move(const SearchLimits& limits, const SearchListener& listener, bool on_clock,
-                                 SearchEnded ended)
+PendingSearch move_search(const SearchLimits& limits, bool on_clock)
 {
-    session.move_on_clock = on_clock;
-    const bool at_level = plays_below_full_strength();
-    const SearchedMove searched = search_listening(
-        limits_at_level(limits),
-        at_level ? listener_at_level(listener, session.search_lines, session.level) : listener, at_level,
-        ended);
+    PendingSearch search;
+    search.limits = limits;
+    search.on_clock = on_clock;
+    return search;
+}
+
+SearchedMove session_search(const PendingSearch& search, const SearchListener& listener, SearchEnded ended)
+{
+    // A ponder search is the engine's move only once a hit puts it on the
+    // clock.
+    session.move_on_clock = search.on_clock && !search.ponder && !search.analysis;
+    const bool at_level = !search.analysis && plays_below_full_strength();
+    const SearchLimits limits = search.analysis ? search.limits : limits_at_level(search.limits);
+    const SearchListener heard =
+        at_level ? listener_at_level(listener, session.search_lines, session.level) : listener;
+    session.reported.forget();
+    watch_search(search);
+    start_listening();
+    const ThinkResult result = think(limits, heard);
+    const RootReport* drawn = at_level ? drawn_line(session.level) : nullptr;
+    SearchedMove searched{drawn != nullptr ? drawn->pv[0] : result.move, result.move, result.nodes, drawn,
+                          PonderPhase::NONE};
+    if (ended != nullptr)
+        ended(searched);
+    if (search.waits_for_stop && input_is_read())
+        wait_for_answer(search);
+    stop_listening();
+    searched.ponder_end = session.watch.ponder_phase.exchange(PonderPhase::NONE);
     count_move_on_clock();
     return searched;
 }
 
-SearchedMove session_search_analysis(const SearchLimits& limits, const SearchListener& listener,
-                                     SearchEnded ended)
+void session_stop_search()
 {
-    session.move_on_clock = false;
-    return search_listening(limits, listener, false, ended);
+    std::lock_guard<std::mutex> lock(session.watch.answer.mutex);
+    request_stop();
+    session.watch.answer.signal.notify_all();
+}
+
+void session_quit_search()
+{
+    session.watch.quit_arrived = true;
+    session_stop_search();
 }
 
 void session_ponder_hit(const SearchLimits& limits, bool on_clock)
 {
+    std::lock_guard<std::mutex> lock(session.watch.answer.mutex);
+    session.watch.ponder_phase = PonderPhase::HIT;
     session.move_on_clock = on_clock;
     hand_over_limits(limits_at_level(limits));
+    session.watch.answer.signal.notify_all();
 }
 
-Move session_finished_ponder_move(const Move& found)
+bool session_finished_ponder_move(Move& move)
 {
+    FinishedPonder& finished = session.pondering.finished;
+    const bool kept_here = finished.kept && finished.key == live_state.hash_key;
+    finished.kept = false;
+    if (!kept_here)
+        return false;
+    move = finished.move;
     session.move_on_clock = true;
     count_move_on_clock();
-    return found;
+    return true;
+}
+
+bool session_ponder_move(const Move& best, Move& reply)
+{
+    return session.ponder && session.reported.expected_reply(best, reply);
 }
 
 EngineMove play_engine_move(const Move& best)

@@ -8,6 +8,8 @@
 
 #include "driver/game_record.h"
 #include "driver/move_entry.h"
+#include "driver/pending_search.h"
+#include "driver/shown_line.h"
 #include "driver/strength.h"
 #include "driver/time_control.h"
 #include "position/position.h"
@@ -19,6 +21,8 @@ struct Session {
     // The game since the last new game or set-up position: the position it
     // began in and every move played since (see game_record.h).
     GameRecord game;
+    // The position before a GUI's set-up, to go back to if it is refused.
+    SavedPosition before_set_up;
     // False after a position the protocol refused (and, in UCI, before the
     // first one): the engine neither plays nor searches until the next.
     bool position_given = true;
@@ -36,6 +40,14 @@ struct Session {
     bool move_on_clock = false;
     // The searches at a level below full strength (driver/strength.h).
     LevelState level;
+    // The search a UCI "go" prepared, run in its turn, and what the
+    // reader's thread hears while any search runs (driver/pending_search.h).
+    PendingSearch pending;
+    SearchWatch watch;
+    // The lines the last search reported: the move announced is shown with
+    // its line, and its line names the reply to ponder on.
+    ReportedLines reported;
+    PonderState pondering;
 };
 
 extern Session session;
@@ -65,7 +77,7 @@ void begin_position_set_up();
 void end_position_set_up(bool taken);
 
 // The limits of the engine's next move from the time control; the move is
-// counted on the clock by session_search_move.
+// counted on the clock by session_search.
 SearchLimits limits_for_engine_move();
 
 // The input thread listens beside a search from start_listening to
@@ -76,8 +88,6 @@ SearchLimits limits_for_engine_move();
 // looked at again, so that a stop waiting there stops this search.
 void start_listening();
 void stop_listening();
-// A search between the two.
-ThinkResult search_while_listening(const SearchLimits& limits, const SearchListener& listener);
 
 // The engine's move as it was searched.
 struct SearchedMove {
@@ -87,30 +97,43 @@ struct SearchedMove {
     // Below full strength, the line drawn (driver/strength.h), as the
     // protocol's listener would have heard it; nullptr at full strength.
     const RootReport* drawn;
+    // How a ponder search ended: still PONDERING when it ended by itself.
+    PonderPhase ponder_end;
 };
 
 // What a protocol does once its search has ended, while the input is still
-// read beside it: UCI shows the last line and waits for the word that ends
-// a ponder search or an analysis.
+// read beside it: UCI shows the last line.
 using SearchEnded = void (*)(const SearchedMove& searched);
 
-// The engine's move, every protocol's, pondering included, in this order:
-// the playing level's limits and listener, the search while listening, the
-// line drawn at the level, the protocol's end of the search, and the move
-// counted on the clock when on_clock (or a ponder hit) says it is on it.
-SearchedMove session_search_move(const SearchLimits& limits, const SearchListener& listener, bool on_clock,
-                                 SearchEnded ended = nullptr);
-// An analysis: the same search at full strength, counted on no clock.
-SearchedMove session_search_analysis(const SearchLimits& limits, const SearchListener& listener,
-                                     SearchEnded ended = nullptr);
+// The engine's move under these limits, counted on the clock or not.
+PendingSearch move_search(const SearchLimits& limits, bool on_clock);
+
+// Every search of every protocol, pondering and analysis included, in this
+// order: the playing level's limits and listener (an analysis is at full
+// strength), the search while listening, the line drawn at the level, the
+// protocol's end of the search, the wait for the word that ends a search
+// that waits for "stop" (only while the input is read beside it: with
+// nobody reading, no word could come), and the move counted on the clock
+// when the search (or a ponder hit) says it is on it.
+SearchedMove session_search(const PendingSearch& search, const SearchListener& listener,
+                            SearchEnded ended = nullptr);
+
+// From the reader's thread: the search under way stops, and the answer
+// that waits for the word stops waiting.
+void session_stop_search();
+// "quit" during a search: the search stops and its move is not played.
+void session_quit_search();
 // From the reader's thread during a ponder search: the opponent played the
 // move pondered on. The search goes on as the engine's move under these
 // limits at the playing level, counted on the clock when on_clock.
 void session_ponder_hit(const SearchLimits& limits, bool on_clock);
-// A ponder search that ended by itself before the opponent played the
-// reply it searched: its move is the engine's answer to that reply, and
-// counts on the clock as a searched move does.
-Move session_finished_ponder_move(const Move& found);
+// The move of a ponder search that ended by itself in the position now on
+// the board, before the opponent played the reply it searched: the
+// engine's answer to that reply, counted on the clock as a searched move
+// is. False when none is kept; none is kept afterwards either way.
+bool session_finished_ponder_move(Move& move);
+// With pondering on, the reply the line of the move announced expects.
+bool session_ponder_move(const Move& best, Move& reply);
 
 // The engine's move after its search: the move the search chose, played
 // and recorded; when the side to move has none, whether it is in check

@@ -13,8 +13,6 @@
 
 namespace {
 
-UciGo pending;
-
 // Larger values than these are no clock a game is played with; they are
 // refused rather than left to overflow a budget.
 constexpr long long LONGEST_TIME_MS = 1000LL * 1000 * 1000 * 1000;
@@ -275,7 +273,7 @@ void send_perft(int depth)
     send_line("Nodes searched: " + std::to_string(leaves));
 }
 
-UciGo& uci_go() { return pending; }
+UciGo& uci_go() { return session.pending; }
 
 bool only_a_stop_ends(const SearchLimits& limits)
 {
@@ -297,6 +295,7 @@ bool prepare_go(const std::vector<std::string>& words, size_t first)
     // into a search that nothing ends; the refusal has been said.
     if (go.perft_asked && go.perft == 0)
         return false;
+    UciGo& pending = uci_go();
     pending = limits_of(go);
     pending.perft_depth = int(go.perft);
     if (!go.search_moves.empty()) {

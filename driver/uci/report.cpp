@@ -17,9 +17,6 @@ namespace {
 // Another of several lines, shown and then forgotten.
 ShownLine other_line;
 
-// The best lines reported: the move announced is the head of one of them.
-ReportedLines reported;
-
 // A GUI shows the nodes and the speed as the search goes: between better
 // lines, a line with the counters at most this often.
 constexpr int PROGRESS_INTERVAL_MS = 1000;
@@ -92,7 +89,7 @@ void report_better_line(const RootReport& report)
         send_line_info(other_line, report.elapsed_ms, report.nodes);
         return;
     }
-    send_line_info(reported.heard(report), report.elapsed_ms, report.nodes);
+    send_line_info(session.reported.heard(report), report.elapsed_ms, report.nodes);
 }
 
 // The last word before "bestmove": the line of the move announced, with
@@ -100,7 +97,7 @@ void report_better_line(const RootReport& report)
 void send_final_info(const Move& best, uint64_t nodes)
 {
     const int elapsed = search_elapsed_ms();
-    if (const ShownLine* line = reported.line_of(best)) {
+    if (const ShownLine* line = session.reported.line_of(best)) {
         send_line_info(*line, elapsed, nodes);
     } else if (is_empty_move(best)) {
         const bool mated = side_in_check(side_to_move);
@@ -119,24 +116,18 @@ void send_final_info(const Move& best, uint64_t nodes)
 void send_search_end(const SearchedMove& searched)
 {
     if (searched.drawn != nullptr)
-        reported.heard(*searched.drawn);
+        session.reported.heard(*searched.drawn);
     send_final_info(searched.move, searched.nodes);
 }
 
 Move uci_think(const UciGo& go, SearchEnded ended)
 {
-    reported.forget();
     SearchListener listener;
     listener.improved = report_better_line;
     listener.polled = report_progress;
     listener.root_move = report_root_move;
     last_shown_ms = 0;
-    // A ponder search is the engine's move only once "ponderhit" puts it on
-    // the clock.
-    const SearchedMove searched =
-        go.analysis ? session_search_analysis(go.limits, listener, ended)
-                    : session_search_move(go.limits, listener, go.on_clock && !go.ponder, ended);
-    return searched.move;
+    return session_search(go, listener, ended).move;
 }
 
 void send_bestmove(const Move& best)
@@ -146,6 +137,6 @@ void send_bestmove(const Move& best)
         return;
     }
     Move reply;
-    const bool names_reply = session.ponder && reported.expected_reply(best, reply);
+    const bool names_reply = session_ponder_move(best, reply);
     send_line("bestmove " + move_text(best) + (names_reply ? " ponder " + move_text(reply) : ""));
 }

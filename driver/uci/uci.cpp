@@ -2,74 +2,22 @@
 // must not wait for the search ("isready"), or stops it ("stop", "quit",
 // the end of the input); the main thread handles every other line in
 // order and runs the searches.
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-
+#include "driver/uci/uci.h"
 #include "driver/input.h"
 #include "driver/options.h"
 #include "driver/output.h"
 #include "driver/session.h"
 #include "driver/strength.h"
-#include "driver/uci/uci.h"
 
 namespace {
-
-std::atomic<bool> quit_arrived;
-// From "go ponder" until "ponderhit" or the end of its search.
-std::atomic<bool> pondering;
-// The "ponderhit" came: the search is the engine's move, on its clock.
-std::atomic<bool> ponderhit_heard;
-// A search that nothing but a "stop" would end is stopped when the input
-// ends; any other runs to its end, so that a script piped in is carried
-// out in full.
-std::atomic<bool> endless;
-
-// An analysis or a ponder search that ends early waits here for the word
-// that ends it.
-std::mutex stop_mutex;
-std::condition_variable stop_signal;
-
-void stop_search()
-{
-    std::lock_guard<std::mutex> lock(stop_mutex);
-    request_stop();
-    stop_signal.notify_all();
-}
 
 // The opponent played the move pondered on: the search goes on as the
 // engine's own, with the clock of its "go" from now on.
 void take_ponderhit()
 {
-    std::lock_guard<std::mutex> lock(stop_mutex);
     const SearchLimits& on_move = uci_go().limits_at_ponderhit;
-    pondering = false;
-    ponderhit_heard = true;
-    endless = only_a_stop_ends(limits_at_level(on_move));
+    session.watch.endless = only_a_stop_ends(limits_at_level(on_move));
     session_ponder_hit(on_move, uci_go().on_clock);
-    stop_signal.notify_all();
-}
-
-// After "ponderhit" the answer waits only if the "go" was also "infinite".
-bool answer_due(const UciGo& go)
-{
-    return stop_requested.load(std::memory_order_relaxed) ||
-           (ponderhit_heard.load() && !go.limits_at_ponderhit.infinite);
-}
-
-void wait_for_answer(const UciGo& go)
-{
-    std::unique_lock<std::mutex> lock(stop_mutex);
-    stop_signal.wait(lock, [&go] { return answer_due(go); });
-}
-
-// The last line; the answer to "go infinite" and "go ponder" then waits
-// for the word that the reader hears, while the reader still listens.
-void wait_for_answer_if_asked(const SearchedMove& searched)
-{
-    send_search_end(searched);
-    if (uci_go().waits_for_stop)
-        wait_for_answer(uci_go());
 }
 
 // UCI's first word comes after any blanks.
@@ -86,8 +34,8 @@ std::string command_word(const std::string& line)
 // expects.
 void end_endless_search_before(bool starts_search)
 {
-    if (starts_search && endless.load())
-        stop_search();
+    if (starts_search && session.watch.endless.load())
+        session_stop_search();
 }
 
 // On the reader's thread, under the input queue's lock. "quit" ends every
@@ -99,8 +47,7 @@ bool answer_during_search(const std::string& line, LineTurn turn)
         return false;
     const std::string word = command_word(line);
     if (word == "quit") {
-        quit_arrived = true;
-        stop_search();
+        session_quit_search();
         return true;
     }
     if (word == "isready") {
@@ -111,9 +58,9 @@ bool answer_during_search(const std::string& line, LineTurn turn)
     if (turn == LineTurn::LATER)
         return false;
     if (word == "stop") {
-        stop_search();
+        session_stop_search();
     } else if (word == "ponderhit") {
-        if (pondering.load())
+        if (session.watch.ponder_phase.load() == PonderPhase::PONDERING)
             take_ponderhit();
     } else {
         return false;
@@ -121,10 +68,13 @@ bool answer_during_search(const std::string& line, LineTurn turn)
     return true;
 }
 
+// A search that nothing but a "stop" would end is stopped when the input
+// ends; any other runs to its end, so that a script piped in is carried
+// out in full.
 void input_ended(bool searching)
 {
-    if (searching && endless.load())
-        stop_search();
+    if (searching && session.watch.endless.load())
+        session_stop_search();
 }
 
 void run_go()
@@ -132,18 +82,15 @@ void run_go()
     const UciGo& go = uci_go();
     if (go.perft_depth > 0) {
         // A count ends by itself; a stop or quit may end it sooner.
-        endless = false;
+        session.watch.endless = false;
         start_listening();
         send_perft(go.perft_depth);
         stop_listening();
         return;
     }
-    pondering = go.ponder;
-    ponderhit_heard = false;
-    endless = go.waits_for_stop || only_a_stop_ends(go.analysis ? go.limits : limits_at_level(go.limits));
-    const Move best = uci_think(go, wait_for_answer_if_asked);
-    pondering = false;
-    send_bestmove(best);
+    session.watch.endless =
+        go.waits_for_stop || only_a_stop_ends(go.analysis ? go.limits : limits_at_level(go.limits));
+    send_bestmove(uci_think(go));
 }
 
 }  // namespace
@@ -155,7 +102,7 @@ int run_uci()
     send_uci_identity();
     start_input(InputHooks{answer_during_search, uci_may_start_search, input_ended});
     InputLine line;
-    while (!quit_arrived && next_input_line(line)) {
+    while (!session.watch.quit_arrived && next_input_line(line)) {
         if (line.cut) {
             send_info_string("refused a line longer than " + std::to_string(LONGEST_LINE) + " characters");
             continue;

@@ -14,26 +14,10 @@
 
 enum class UciOutcome { READ_NEXT, SEARCH, QUIT };
 
-// What the last "go" asked for.
-struct UciGo {
-    // The search as it starts.
-    SearchLimits limits;
-    // "go infinite" and "go ponder": the answer waits for "stop" (or
-    // "ponderhit"), however early the search ends.
-    bool waits_for_stop = false;
-    // "go ponder": the search runs with no clock until "ponderhit" hands it
-    // the limits of the same "go" without "ponder", its clock started then.
-    bool ponder = false;
-    // "go perft N": no search but a count of the move tree N plies deep.
-    int perft_depth = 0;
-    SearchLimits limits_at_ponderhit;
-    // The budget is the clock's share: the move counts on the clock.
-    bool on_clock = false;
-    // "go infinite": an analysis, at full strength whatever the level; any
-    // other search is the engine's move, at its level (see
-    // driver/strength.h).
-    bool analysis = false;
-};
+// What the last "go" asked for: the session's pending search, as "go"
+// reads it from its words ("go infinite" waits for "stop", "go ponder" for
+// "ponderhit", "go perft N" counts instead of searching).
+using UciGo = PendingSearch;
 
 // The session after its first line "uci", which it answers; returns the
 // exit status.
@@ -50,7 +34,7 @@ UciOutcome uci_line(const std::string& line);
 // search ("stop", "ponderhit") until that search runs.
 bool uci_may_start_search(const std::string& line);
 
-// The search the last "go" prepared.
+// The search the last "go" prepared: the session's pending search.
 UciGo& uci_go();
 
 // Whether nothing but a "stop" would end a search with these limits.
@@ -60,7 +44,8 @@ bool only_a_stop_ends(const SearchLimits& limits);
 void send_search_end(const SearchedMove& searched);
 // Runs it through the session: an "info" line for each better line at the
 // root, then ended when the search ends, before the input stops being read
-// beside it. Returns the move to announce.
+// beside it; an answer that waits for "stop" waits there. Returns the move
+// to announce.
 Move uci_think(const UciGo& go, SearchEnded ended = send_search_end);
 
 // "go perft": the leaves under each root move, then their sum. A stop ends

@@ -30,7 +30,7 @@ void announce_result(bool in_check)
 
 void engine_turn()
 {
-    const Move best = session_search_move(limits_for_engine_move(), xboard_listener(), true).move;
+    const Move best = session_search(move_search(limits_for_engine_move(), true), xboard_listener()).move;
     const EngineMove engine_move = play_engine_move(best);
     if (engine_move.played) {
         announce_move(engine_move.move);

@@ -2,7 +2,6 @@
 // search runs on the main thread; the reader thread's hook only sets flags
 // the search reads where it polls its clock, so that no input ever changes
 // what the search counts, only when it stops.
-#include <atomic>
 #include <string>
 
 #include "driver/game_record.h"
@@ -20,42 +19,11 @@
 
 namespace {
 
-// Set by the reader's hook, read by the search's thread.
-std::atomic<bool> status_wanted;
-std::atomic<bool> quit_arrived;
-std::atomic<bool> input_over;
-// A line was queued for after the search: a "ping" that follows it must
-// wait for it too.
-std::atomic<bool> line_waiting;
-// Written by the main thread only while no search runs, read by the hook
-// under the input queue's lock during one.
-bool analysis_running;
-// The end of input stops the search under way: an analysis, which only a
-// line could end, and a move on the game's clock, which only a GUI keeps:
-// a GUI that is gone waits for no move. A move of fixed effort ("st",
-// "sd") is what a script piped in asked for, and is carried out.
-bool input_end_stops_search;
-
-// Pondering as the reader's hook sees it, from the start of a ponder
-// search: the opponent's move is still to come, was the one pondered on,
-// or a line stopped the search.
-enum class Ponder { NONE, PONDERING, HIT, STOPPED };
-std::atomic<Ponder> ponder_phase{Ponder::NONE};
-// The reply pondered on, as the GUI sends it; written while no search runs.
-std::string pondered_reply;
-// A ponder search that ended by itself before the opponent moved: its
-// move is the engine's answer in the position it searched, if the
-// opponent plays the reply before any line changes the game.
-struct FinishedPonder {
-    bool kept = false;
-    uint64_t key = 0;
-    Move move{};
-};
-FinishedPonder finished_ponder;
-// The lines of the last search, for the reply that its move expects;
-// kept only with pondering on.
-ReportedLines reported;
-
+// The end of input stops the search under way (the session's watch has
+// the flag): an analysis, which only a line could end, and a move on the
+// game's clock, which only a GUI keeps: a GUI that is gone waits for no
+// move. A move of fixed effort ("st", "sd") is what a script piped in
+// asked for, and is carried out.
 bool clock_sets_the_budget()
 {
     return session.time_control.clock_given && session.time_control.fixed_move_ms == NO_BUDGET;
@@ -66,7 +34,7 @@ bool first_word_is(const std::string& line, const char* word) { return first_wor
 void send_thinking(const RootReport& report)
 {
     if (session.ponder)
-        reported.heard(report);
+        session.reported.heard(report);
     if (xboard2.show_thinking)
         send_line(thinking_line(report));
 }
@@ -75,7 +43,7 @@ void send_thinking(const RootReport& report)
 // search's own thread when it next polls.
 void answer_status(const SearchProgress& progress)
 {
-    if (!status_wanted.exchange(false, std::memory_order_relaxed))
+    if (!session.watch.progress_wanted.exchange(false, std::memory_order_relaxed))
         return;
     send_line("stat01: " + std::to_string(progress.elapsed_ms / 10) + " " + std::to_string(progress.nodes) +
               " " + std::to_string(progress.depth) + " " + std::to_string(progress.root_moves_left) + " " +
@@ -92,24 +60,17 @@ SearchListener protocol_2_listener()
 
 // Below full strength the move is drawn among the lines searched (see
 // driver/strength.h), and its line is the last one shown.
-Move shown_move(const SearchedMove& searched)
+void shown_move(const SearchedMove& searched)
 {
     if (searched.drawn != nullptr && !same_move(searched.move, searched.found))
         send_thinking(*searched.drawn);
-    return searched.move;
 }
 
-// The engine's move, at its level, counted on the clock when on_clock; an
-// analysis is at full strength.
-Move run_search(const SearchLimits& limits, bool analysis, bool on_clock)
+SearchedMove run_search(const PendingSearch& search)
 {
-    analysis_running = analysis;
-    status_wanted.store(false, std::memory_order_relaxed);
-    line_waiting.store(false, std::memory_order_relaxed);
-    reported.forget();
-    if (analysis)
-        return session_search_analysis(limits, protocol_2_listener()).move;
-    return shown_move(session_search_move(limits, protocol_2_listener(), on_clock));
+    const SearchedMove searched = session_search(search, protocol_2_listener());
+    shown_move(searched);
+    return searched;
 }
 
 // The engine is on move and has none: mated or stalemated. It says so and
@@ -135,7 +96,8 @@ bool announce_engine_move(const Move& best)
 bool is_pondered_reply(const std::string& line)
 {
     const std::string word = first_word(line);
-    return word == "usermove" ? argument_of(line) == pondered_reply : line == pondered_reply;
+    return word == "usermove" ? argument_of(line) == session.pondering.reply
+                              : line == session.pondering.reply;
 }
 
 // What ends an analysis ends a ponder search too, and so does "easy".
@@ -160,28 +122,28 @@ SearchLimits ponder_limits()
 bool ponder_hit(Move& best)
 {
     Move reply;
-    if (!session.ponder || !reported.expected_reply(best, reply))
+    if (!session_ponder_move(best, reply))
         return false;
-    pondered_reply = move_text(reply.from, reply.to, reply.flags);
-    if (!play_and_record(session.game, pondered_reply))
+    session.pondering.reply = move_text(reply.from, reply.to, reply.flags);
+    if (!play_and_record(session.game, session.pondering.reply))
         return false;
     // The thinking lines then leave out the move they follow.
     if (xboard2.show_thinking)
-        send_line("Hint: " + pondered_reply);
-    ponder_phase = Ponder::PONDERING;
-    input_end_stops_search = true;
+        send_line("Hint: " + session.pondering.reply);
+    session.watch.input_end_stops = true;
     // Not on the clock until a hit puts it there.
-    const Move found = run_search(ponder_limits(), false, false);
-    const Ponder phase = ponder_phase.exchange(Ponder::NONE);
-    if (phase == Ponder::HIT) {
-        best = found;
+    PendingSearch search = move_search(ponder_limits(), false);
+    search.ponder = true;
+    const SearchedMove searched = run_search(search);
+    if (searched.ponder_end == PonderPhase::HIT) {
+        best = searched.move;
         return true;
     }
     // A search that a line stopped is cut short at no chosen point: the
     // engine searches again when its turn comes, from a table that holds
     // all this one found.
-    const bool ended_by_itself = phase == Ponder::PONDERING && !stop_requested.load();
-    finished_ponder = FinishedPonder{ended_by_itself, live_state.hash_key, found};
+    const bool ended_by_itself = searched.ponder_end == PonderPhase::PONDERING && !stop_requested.load();
+    session.pondering.finished = FinishedPonder{ended_by_itself, live_state.hash_key, searched.move};
     take_back(session.game, 1);
     return false;
 }
@@ -190,13 +152,11 @@ bool ponder_hit(Move& best)
 // search on the clock.
 Move search_engine_move()
 {
-    if (finished_ponder.kept && finished_ponder.key == live_state.hash_key) {
-        finished_ponder.kept = false;
-        return session_finished_ponder_move(finished_ponder.move);
-    }
-    finished_ponder.kept = false;
-    input_end_stops_search = clock_sets_the_budget();
-    return run_search(limits_for_engine_move(), false, true);
+    Move pondered;
+    if (session_finished_ponder_move(pondered))
+        return pondered;
+    session.watch.input_end_stops = clock_sets_the_budget();
+    return run_search(move_search(limits_for_engine_move(), true)).move;
 }
 
 // A ponder hit makes the move of the ponder search the next one played.
@@ -212,8 +172,10 @@ void engine_turn_2()
 void analyse()
 {
     xboard2.analysis_due = false;
-    input_end_stops_search = true;
-    run_search(analysis_limits_now(), true, false);
+    session.watch.input_end_stops = true;
+    PendingSearch search = move_search(analysis_limits_now(), false);
+    search.analysis = true;
+    run_search(search);
     // Cut short by a line that is yet to be read: the analysis starts again
     // once it is, unless it ends analysis mode or changes the position,
     // which calls for a new one anyway.
@@ -223,14 +185,14 @@ void analyse()
 
 }  // namespace
 
-bool quit_arrived_in_search() { return quit_arrived.load(std::memory_order_relaxed); }
+bool quit_arrived_in_search() { return session.watch.quit_arrived.load(std::memory_order_relaxed); }
 
-void forget_finished_ponder() { finished_ponder.kept = false; }
+void forget_finished_ponder() { session.pondering.finished.kept = false; }
 
 void hear_line_after_ponder(const std::string& line)
 {
-    if (finished_ponder.kept && !is_pondered_reply(line) && disturbs_pondering(line))
-        finished_ponder.kept = false;
+    if (session.pondering.finished.kept && !is_pondered_reply(line) && disturbs_pondering(line))
+        session.pondering.finished.kept = false;
 }
 
 namespace {
@@ -239,8 +201,7 @@ namespace {
 // engine's move, on the clock from now on.
 void take_ponder_hit()
 {
-    ponder_phase = Ponder::HIT;
-    input_end_stops_search = clock_sets_the_budget();
+    session.watch.input_end_stops = clock_sets_the_budget();
     session_ponder_hit(limits_for_engine_move(), true);
 }
 
@@ -250,7 +211,7 @@ void take_ponder_hit()
 // end it.
 bool urgent_while_pondering(const std::string& line)
 {
-    const bool waiting = line_waiting.load(std::memory_order_relaxed);
+    const bool waiting = session.watch.line_queued.load(std::memory_order_relaxed);
     if (first_word_is(line, "time") || first_word_is(line, "otim")) {
         handle_xboard2_line(line);
         return true;
@@ -263,10 +224,10 @@ bool urgent_while_pondering(const std::string& line)
         take_ponder_hit();
         return true;
     }
-    line_waiting.store(true, std::memory_order_relaxed);
+    session.watch.line_queued.store(true, std::memory_order_relaxed);
     if (disturbs_pondering(line)) {
-        ponder_phase = Ponder::STOPPED;
-        request_stop();
+        session.watch.ponder_phase = PonderPhase::STOPPED;
+        session_stop_search();
     }
     return false;
 }
@@ -279,7 +240,7 @@ void search_if_due()
         return;
     if (xboard2.analyzing) {
         // With the input at its end nothing could ever stop it.
-        if (xboard2.analysis_due && !input_over.load(std::memory_order_relaxed))
+        if (xboard2.analysis_due && !session.watch.input_over.load(std::memory_order_relaxed))
             analyse();
     } else if (engine_side == side_to_move) {
         engine_turn_2();
@@ -291,36 +252,35 @@ bool xboard2_urgent(const std::string& line, LineTurn turn)
     if (turn == LineTurn::IDLE)
         return false;
     if (first_word_is(line, "quit")) {
-        quit_arrived.store(true, std::memory_order_relaxed);
-        request_stop();
+        session_quit_search();
         return false;
     }
     // The line waits for a search it may bring about; what it asks of a
     // search is asked of that one.
     if (turn == LineTurn::LATER)
         return false;
-    if (ponder_phase.load() == Ponder::PONDERING)
+    if (session.watch.ponder_phase.load() == PonderPhase::PONDERING)
         return urgent_while_pondering(line);
-    if (!analysis_running) {
+    if (!session.watch.analysis) {
         // Move now; every other line waits for the move.
         if (first_word_is(line, "?")) {
-            request_stop();
+            session_stop_search();
             return true;
         }
         return false;
     }
     if (first_word_is(line, ".")) {
-        status_wanted.store(true, std::memory_order_relaxed);
+        session.watch.progress_wanted.store(true, std::memory_order_relaxed);
         return true;
     }
-    if (first_word_is(line, "ping") && !line_waiting.load(std::memory_order_relaxed)) {
+    if (first_word_is(line, "ping") && !session.watch.line_queued.load(std::memory_order_relaxed)) {
         // Nothing before it is left undone: an analysis is no move to wait for.
         send_line(pong_for(line));
         return true;
     }
-    line_waiting.store(true, std::memory_order_relaxed);
+    session.watch.line_queued.store(true, std::memory_order_relaxed);
     if (disturbs_analysis(line) || changes_analysis_lines(line))
-        request_stop();
+        session_stop_search();
     return false;
 }
 
@@ -328,10 +288,11 @@ bool xboard2_urgent(const std::string& line, LineTurn turn)
 // for is not played: the engine leaves as on "quit".
 void xboard2_input_ended(bool searching)
 {
-    input_over.store(true, std::memory_order_relaxed);
-    if (!searching || !input_end_stops_search)
+    session.watch.input_over.store(true, std::memory_order_relaxed);
+    if (!searching || !session.watch.input_end_stops)
         return;
-    if (!analysis_running)
-        quit_arrived.store(true, std::memory_order_relaxed);
-    request_stop();
+    if (session.watch.analysis)
+        session_stop_search();
+    else
+        session_quit_search();
 }
