@@ -1225,6 +1225,9 @@ TEST(Uci, Chess960FensAreTakenInBothFormsOrRefusedWithAReason)
 
 // The option changes no search of the standard game: the same nodes at
 // every depth, though a castling move in a line is written its own way.
+// Only the lines with a score count: a line of the counters alone comes
+// after a second on the clock, with the nodes searched by then, and a slow
+// build (a sanitizer's) writes some.
 TEST(Uci, Chess960SearchesTheStandardStartAlike)
 {
     auto searched = [](const std::string& options) {
@@ -1233,7 +1236,8 @@ TEST(Uci, Chess960SearchesTheStandardStartAlike)
                                               "go depth 8\n"));
         std::vector<std::string> lines;
         for (const std::string& line : lines_starting(run.output, "info depth"))
-            lines.push_back(field(line, "depth") + " " + field(line, "nodes"));
+            if (line.find(" score ") != std::string::npos)
+                lines.push_back(field(line, "depth") + " " + field(line, "nodes"));
         return lines;
     };
     const std::vector<std::string> off = searched("");
