@@ -1231,9 +1231,13 @@ TEST(Uci, Chess960SearchesTheStandardStartAlike)
         EngineRun run =
             run_engine_with(session(options + "position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6\n"
                                               "go depth 8\n"));
+        // The lines of the search's progress come once a second, at node
+        // counts that depend on the machine's speed; the lines with a pv
+        // come where the search finds them.
         std::vector<std::string> lines;
         for (const std::string& line : lines_starting(run.output, "info depth"))
-            lines.push_back(field(line, "depth") + " " + field(line, "nodes"));
+            if (line.find(" pv ") != std::string::npos)
+                lines.push_back(field(line, "depth") + " " + field(line, "nodes"));
         return lines;
     };
     const std::vector<std::string> off = searched("");

@@ -25,12 +25,16 @@ struct RuleCase {
 
 // Endgames with a few pieces and pawns each, and middle games. Simple
 // endgames reach their depths through the table far more than middle games
-// do, which is where threads that disturb each other's entries cost most.
-// Left out until the search proves their draws and wins soundly: king and
-// pawn against king, which takes threads a hundred times one thread's time
-// or more, and rook and pawn against rook and queen against rook, which
-// take four to eight times now and then.
+// do, which is where threads that disturb each other's entries cost most:
+// in king and pawn against king a helper's entry in the first thread's
+// table once cost the threads a hundred times one thread's time, in the
+// Lucena and queen against rook ten times and more.
 const RuleCase CASES[] = {
+    {"KingAndPawnAgainstKing", "8/3k4/8/2KP4/8/8/8/8 w - - 0 1", 30},
+    {"KingAndPawnAgainstKingFarther", "8/8/1k6/8/2PK4/8/8/8 w - - 0 1", 24},
+    {"RookAndPawnLucena", "1K1k4/1P6/8/8/8/8/r7/2R5 w - - 0 1", 16},
+    {"RookAndPawnPhilidor", "4k3/R7/8/3KP3/8/8/8/6r1 b - - 0 1", 16},
+    {"QueenAgainstRook", "8/8/4k3/8/2r5/8/3QK3/8 w - - 0 1", 12},
     {"PawnsThreeAgainstThree", "8/5pk1/6p1/8/5PK1/6P1/8/8 w - - 0 1", 26},
     {"PawnsQueensideAndKings", "8/pp3k2/8/8/8/8/PP3K2/8 w - - 0 1", 24},
     {"RookAgainstRook", "8/5k2/8/4R3/5K2/8/8/r7 w - - 0 1", 16},
