@@ -1,9 +1,11 @@
 // Threaded searches set against one thread on the same positions, with the
-// real binary: on every position of the table and at 2, 4 and 8 threads, the
-// threads reach one thread's depth for no more than a small factor of one
-// thread's time. Time is counted in nodes: T threads search about T times as
-// many nodes a second as one, so T times one thread's nodes is one thread's
-// time. A count of nodes holds on a loaded machine, where seconds would not.
+// real binary: on every position of the table and at 2, 4 and 8 threads,
+// the threads reach one thread's depth for no more than a small factor of
+// one thread's time, and in a few times one thread's time they reach
+// nearly its depth. Time is counted in nodes: T threads search about T
+// times as many nodes a second as one, so T times one thread's nodes is
+// one thread's time. A count of nodes holds on a loaded machine, where
+// seconds would not.
 #include <algorithm>
 #include <string>
 #include <tuple>
@@ -109,6 +111,31 @@ TEST_P(ThreadRules, OneThreadsDepthWithinASmallFactorOfItsTime)
     EXPECT_EQ(several.deepest, rule.depth) << "stopped by the node limit " << cap;
     EXPECT_LE(double(several.nodes), TIME_FACTOR * one_thread_time)
         << threads << " threads took " << several.nodes << " nodes where one thread took " << one.nodes;
+}
+
+// A search under a clock, counted in nodes: in the nodes of a few times
+// the time in which one thread reaches its depth, T threads reach at least
+// that depth less one ply. Nodes are not quite time: a helper that finds
+// more of its nodes in the table counts them faster than the first thread,
+// whose share of the nodes was seen as low as an eighth at 4 threads, and
+// in the positions where one iteration costs twenty times the one before
+// a share short by a little is a ply short. A search that has lost its way
+// is ten plies and more short.
+constexpr long long TIME_OF_CLOCK_RULE = 4;
+constexpr long long DEPTH_SLACK = 1;
+
+TEST_P(ThreadRules, NearlyOneThreadsDepthInAFewTimesItsTime)
+{
+    const RuleCase& rule = std::get<0>(GetParam());
+    const int threads = std::get<1>(GetParam());
+    const SearchEnd one = search(1, rule.fen, "go depth " + std::to_string(rule.depth));
+    ASSERT_EQ(one.deepest, rule.depth);
+
+    const long long same_time = TIME_OF_CLOCK_RULE * threads * one.nodes;
+    const SearchEnd several = search(threads, rule.fen, "go nodes " + std::to_string(same_time));
+    EXPECT_GE(several.deepest, one.deepest - DEPTH_SLACK)
+        << threads << " threads reached depth " << several.deepest << " in " << same_time
+        << " nodes where one thread reached " << one.deepest << " in " << one.nodes;
 }
 
 std::string case_name(const testing::TestParamInfo<ThreadRules::ParamType>& info)
