@@ -1,5 +1,6 @@
 // The root search and the iterative deepening around it, with the limits
 // that end them and the listener that hears of each better line.
+#include <cstring>
 #include <mutex>
 
 #include "position/core_copy.h"
@@ -59,6 +60,13 @@ OSTREL_PER_COPY std::atomic<bool> hand_over_waiting;
 // search that took limits handed over.
 OSTREL_PER_COPY int budget_start_ms;
 
+// The deepest line a helper kept apart has finished, once it has been
+// reported: the first thread then reports no shallower line of its own, so
+// that the depths a listener hears never fall, and answers with it unless
+// it finishes a deeper iteration itself.
+OSTREL_PER_COPY HelperLine reported_helper;
+OSTREL_PER_COPY Move reported_helper_moves[MAX_PLY];
+
 void take_handed_over_limits(int elapsed_ms)
 {
     std::lock_guard<std::mutex> lock(hand_over_mutex);
@@ -84,6 +92,32 @@ int search_elapsed_ms() { return int32_t(uint32_t(now_ms()) - uint32_t(search_st
 // Every node the search has counted, the helpers' with the first thread's.
 static uint64_t searched_nodes() { return node_count + helper_nodes(); }
 
+static void report_helper_line(const HelperLine& line, const Move* moves)
+{
+    reported_helper = line;
+    std::memcpy(reported_helper_moves, moves, sizeof(Move) * size_t(line.length));
+    const uint64_t nodes = searched_nodes();
+    const int elapsed = search_elapsed_ms();
+    if (active_listener.improved)
+        active_listener.improved(RootReport{line.depth, line.score, elapsed, nodes, reported_helper_moves,
+                                            line.length, line.selective_depth, 0});
+}
+
+// A helper that has finished an iteration deeper than the first thread's
+// has its line reported; one that has reached the depth asked for ends the
+// search.
+static bool helper_line_is_due()
+{
+    const int deepest = helpers_finished_depth();
+    if (deepest > iteration_depth && deepest > reported_helper.depth) {
+        Move moves[MAX_PLY];
+        const HelperLine line = deepest_helper_line(moves);
+        if (line.depth > iteration_depth && line.depth > reported_helper.depth)
+            report_helper_line(line, moves);
+    }
+    return deepest >= active_limits.depth;
+}
+
 bool out_of_time()
 {
     if (is_helper_thread())
@@ -96,6 +130,8 @@ bool out_of_time()
     if (active_listener.polled)
         active_listener.polled(SearchProgress{iteration_depth, elapsed, searched_nodes(), root_moves_left,
                                               root_move_count, selective_depth});
+    if (helpers_kept_apart() && helper_line_is_due())
+        return true;
     const bool guaranteed = iteration_depth >= 1 && iteration_depth <= active_limits.guaranteed_depth;
     const bool budget_spent = elapsed - budget_start_ms > move_time_ms;
     const bool told_to_stop = stop_requested.load(std::memory_order_relaxed);
@@ -116,7 +152,7 @@ bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(
 // line a GUI should show before its place among the others is known.
 static void report_improvement(int16_t score)
 {
-    if (is_helper_thread() || active_limits.lines > 1)
+    if (is_helper_thread() || active_limits.lines > 1 || iteration_depth <= reported_helper.depth)
         return;
     const uint64_t nodes = searched_nodes();
     const int elapsed = search_elapsed_ms();
@@ -384,6 +420,44 @@ static Move cut_first_iteration_answer()
     return found_lines[order[0]].moves[0];
 }
 
+// At most this many pieces a side besides the king and the pawns make the
+// endgames where the helpers keep apart.
+constexpr int SIMPLE_ENDGAME_PIECES = 2;
+
+// Simple endgames are where the first thread may not read the helpers'
+// entries: their draws and wins are proven by way of the scores the table
+// keeps, so sensitively to the order of moves that a helper's entry in the
+// first thread's way once cost the threads a hundred times one thread's
+// time. With more on the board, a shared table gains more than keeping
+// apart would, and no such loss has been seen.
+static bool is_simple_endgame()
+{
+    int pieces[2] = {0, 0};
+    for (int square = 0; square < 120; square++) {
+        const BoardCell& cell = board[square];
+        if (on_board(square) && cell.kind != NONE && cell.kind != PAWN && cell.kind != KING)
+            pieces[cell.color]++;
+    }
+    return pieces[WHITE] <= SIMPLE_ENDGAME_PIECES && pieces[BLACK] <= SIMPLE_ENDGAME_PIECES;
+}
+
+// The helpers kept apart may have finished an iteration deeper than the
+// first thread's last, or the one the first thread held back its own lines
+// for: their line is then the answer, reported last.
+static Move deeper_helper_answer(const Move& own, int own_depth)
+{
+    Move moves[MAX_PLY];
+    const HelperLine line = deepest_helper_line(moves);
+    if (line.depth > own_depth && line.depth > reported_helper.depth)
+        report_helper_line(line, moves);
+    else if (reported_helper.depth == 0 || reported_helper.depth < own_depth)
+        return own;
+    for (int i = 0; i < reported_helper.length; i++)
+        pv_table[0][i] = reported_helper_moves[i];
+    pv_length = reported_helper.length;
+    return reported_helper_moves[0];
+}
+
 void use_no_search_limits() { active_limits = SearchLimits{}; }
 
 ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
@@ -397,10 +471,12 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     clear_search_tables();
     search_start_ms = now_ms();
     hash_in_use = true;
+    reported_helper = HelperLine{0, 0, 0, 0};
     if (limits.with_helpers)
-        start_helpers();
+        start_helpers(limits.lines == 1 && limits.chosen_move_count == 0 && is_simple_endgame());
 
     Move best = {0, 0, 0, 0};
+    int finished_depth = 0;
     for (int depth = 1;; depth++) {
         iteration_depth = depth;
         pv_length = 1;
@@ -415,6 +491,7 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
         // window's floor, so none is entered in the table; it must still
         // play one of them.
         best = cut_first_iteration_move();
+        finished_depth = depth;
         // An iteration takes longer than all before it together: with half
         // the budget gone the next one would not finish.
         if (2.0 * (search_elapsed_ms() - budget_start_ms) > move_time_ms)
@@ -425,7 +502,10 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
             break;
     }
     // No helper may touch the table or the output once the move is out.
+    const bool apart = helpers_kept_apart();
     node_count += stop_helpers();
+    if (apart)
+        best = deeper_helper_answer(best, finished_depth);
     if (listener.finished)
         listener.finished(cut_count);
     return ThinkResult{best, node_count, cut_count};

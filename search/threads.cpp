@@ -27,6 +27,7 @@
 #ifndef OSTREL_HELPER_COPY
 
 std::atomic<bool> helpers_stop;
+std::atomic<int> helpers_deepest;
 
 namespace {
 
@@ -59,6 +60,7 @@ template <typename Block> void hand_back(Block* block)
 // starting a search takes no lock that the helpers all want.
 struct Helper {
     PublishedNodes published;
+    FinishedIteration finished;
     EvalCaches* eval_caches = nullptr;
     HistorySaves* history_saves = nullptr;
     std::mutex mutex;
@@ -83,6 +85,9 @@ struct HelperPool {
     // Whether the search under way started the helpers; the first thread's
     // alone.
     bool searching = false;
+    // Whether the helpers of the search under way keep their entries
+    // apart; set before they are woken.
+    bool apart = false;
     // The root as the first thread had it when the search began; each
     // helper copies it before it searches, and nothing writes it meanwhile.
     SavedPosition root;
@@ -171,8 +176,8 @@ void HelperPool::serve(Helper& helper, int number)
             helper.search_waiting = false;
         }
         wake_helpers_after(number);
-        run_helper_copy(
-            HelperStart{number, &root, &helper.published, helper.eval_caches, helper.history_saves});
+        run_helper_copy(HelperStart{number, &root, &helper.published, helper.eval_caches,
+                                    helper.history_saves, &helper.finished, apart});
         if (helpers_in_search.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             std::lock_guard<std::mutex> lock(mutex);
             helper_left.notify_one();
@@ -194,13 +199,19 @@ void set_search_threads(int count)
     thread_count = count < 1 ? 1 : count > MAX_SEARCH_THREADS ? MAX_SEARCH_THREADS : count;
     pool.keep_helpers(thread_count - 1);
     pool.add_helpers(thread_count - 1);
+    if (thread_count == 1)
+        drop_helpers_table();
 }
 
-void start_helpers()
+void start_helpers(bool apart)
 {
     if (pool.helpers.empty())
         return;
     save_position(pool.root);
+    pool.apart = apart && make_helpers_table();
+    helpers_deepest.store(0, std::memory_order_relaxed);
+    for (const auto& helper : pool.helpers)
+        helper->finished.finished_depth.store(0, std::memory_order_relaxed);
     helpers_stop.store(false, std::memory_order_relaxed);
     pool.helpers_in_search.store(int(pool.helpers.size()), std::memory_order_relaxed);
     pool.searching = true;
@@ -235,6 +246,25 @@ uint64_t helper_nodes()
     return nodes;
 }
 
+bool helpers_kept_apart() { return pool.searching && pool.apart; }
+
+int helpers_finished_depth() { return helpers_deepest.load(std::memory_order_relaxed); }
+
+HelperLine deepest_helper_line(Move* moves)
+{
+    HelperLine line = {0, 0, 0, 0};
+    for (const auto& helper : pool.helpers) {
+        FinishedIteration& finished = helper->finished;
+        std::lock_guard<std::mutex> lock(finished.mutex);
+        const int depth = finished.finished_depth.load(std::memory_order_relaxed);
+        if (depth <= line.depth)
+            continue;
+        line = {depth, finished.score, finished.selective_depth, finished.length};
+        std::memcpy(moves, finished.moves, sizeof(Move) * size_t(finished.length));
+    }
+    return line;
+}
+
 // The first thread is never a helper.
 bool helper_must_stop() { return false; }
 
@@ -247,6 +277,7 @@ OSTREL_COPY_BEGIN
 namespace {
 
 OSTREL_PER_THREAD PublishedNodes* own_published = nullptr;
+OSTREL_PER_THREAD FinishedIteration* own_finished = nullptr;
 
 // A helper begins each search as a new thread would: what it learnt in the
 // last one (killers, history, its lines) stays with that search.
@@ -264,6 +295,27 @@ void forget_last_search()
 // reach into the next iteration's tree while the others fill this one's.
 int helper_depth(int helper, int iteration) { return iteration + (helper & 1); }
 
+// An iteration the helper finished, for the first thread to answer with:
+// only a line with a move, found by searching (a single legal move's score
+// is no score).
+void publish_iteration(int depth, int16_t score)
+{
+    if (score == ONLY_MOVE_SCORE || is_empty_move(pv_table[0][0]))
+        return;
+    {
+        std::lock_guard<std::mutex> lock(own_finished->mutex);
+        own_finished->score = score;
+        own_finished->selective_depth = selective_depth;
+        own_finished->length = pv_length;
+        std::memcpy(own_finished->moves, pv_table[0], sizeof(Move) * size_t(pv_length));
+        own_finished->finished_depth.store(depth, std::memory_order_relaxed);
+    }
+    int deepest = helpers_deepest.load(std::memory_order_relaxed);
+    while (deepest < depth &&
+           !helpers_deepest.compare_exchange_weak(deepest, depth, std::memory_order_relaxed))
+        ;
+}
+
 void deepen_as_helper(int helper)
 {
     for (int iteration = 1; iteration <= DEEPEST_ITERATION; iteration++) {
@@ -272,15 +324,21 @@ void deepen_as_helper(int helper)
             break;
         iteration_depth = depth;
         pv_length = 1;
-        if (is_abort(search_root(depth, int16_t(-ROOT_WINDOW), ROOT_WINDOW)))
+        reset_selective_depth();
+        const int16_t score = search_root(depth, int16_t(-ROOT_WINDOW), ROOT_WINDOW);
+        if (is_abort(score))
             break;
+        publish_iteration(depth, score);
     }
 }
 
 }  // namespace
 
 // A helper starts no helpers of its own.
-void start_helpers() {}
+void start_helpers(bool) {}
+bool helpers_kept_apart() { return false; }
+int helpers_finished_depth() { return 0; }
+HelperLine deepest_helper_line(Move*) { return {0, 0, 0, 0}; }
 uint64_t stop_helpers() { return 0; }
 uint64_t helper_nodes() { return 0; }
 
@@ -296,6 +354,8 @@ void run_helper_copy(const HelperStart& start)
 {
     restore_position(*start.root);
     own_published = start.published;
+    own_finished = start.finished;
+    entries_apart = start.apart;
     use_eval_caches(*start.eval_caches);
     use_history_saves(*start.history_saves);
     forget_last_search();

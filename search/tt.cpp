@@ -55,6 +55,32 @@ uint32_t hash_mask = uint32_t(hash_entries - 1);
 // cleared.
 bool hash_in_use;
 
+namespace {
+void* helpers_table_memory;
+}  // namespace
+
+HashEntry* helpers_table;
+uint32_t helpers_mask;
+
+bool make_helpers_table()
+{
+    if (helpers_table != nullptr)
+        return true;
+    const uint64_t count = hash_entries < HELPERS_TABLE_SHARE ? 1 : hash_entries / HELPERS_TABLE_SHARE;
+    helpers_table = allocate_entries(count, helpers_table_memory);
+    helpers_mask = uint32_t(count - 1);
+    return helpers_table != nullptr;
+}
+
+// Handed back whole: made again, it comes as untouched zeroed pages, which
+// is cheaper than clearing it and keeps none of it resident meanwhile.
+void drop_helpers_table()
+{
+    std::free(helpers_table_memory);
+    helpers_table_memory = nullptr;
+    helpers_table = nullptr;
+}
+
 // Kept out of line so that a profile can tell the clearing from the search.
 // No search runs while the table is cleared, so its words are plain bytes
 // then; zero in both is the empty record.
@@ -62,6 +88,7 @@ bool hash_in_use;
 {
     std::memset(static_cast<void*>(hash_table), 0, sizeof(HashEntry) * size_t(hash_entries));
     hash_in_use = false;
+    drop_helpers_table();
 }
 
 bool resize_hash(uint64_t count)
@@ -71,6 +98,7 @@ bool resize_hash(uint64_t count)
     if (table == nullptr)
         return false;
     std::free(table_memory);
+    drop_helpers_table();
     table_memory = memory;
     hash_table = table;
     hash_entries = count;
@@ -105,38 +133,20 @@ struct ReadEntry {
     uint64_t data;
 };
 
-ReadEntry read_words(uint32_t slot)
+ReadEntry read_words(const HashEntry& e)
 {
-    const HashEntry& e = hash_table[slot];
     const uint64_t data = e.data.load(std::memory_order_relaxed);
     return {e.mixed_key.load(std::memory_order_relaxed) ^ data, data};
 }
 
-void write_words(uint32_t slot, uint64_t key, uint64_t data)
+void write_words(HashEntry& e, uint64_t key, uint64_t data)
 {
-    HashEntry& e = hash_table[slot];
     e.data.store(data, std::memory_order_relaxed);
     e.mixed_key.store(key ^ data, std::memory_order_relaxed);
 }
 
-}  // namespace
-
-HashRecord read_entry(uint32_t slot)
+ProbeResult probe_words(const ReadEntry& e, int depth, int16_t alpha, int16_t beta)
 {
-    const ReadEntry e = read_words(slot);
-    const SquarePair move = move_of(e.data);
-    return {e.key, score_of(e.data), bound_of(e.data), depth_of(e.data), move.from, move.to};
-}
-
-void write_entry(uint32_t slot, const HashRecord& record)
-{
-    write_words(slot, record.key,
-                packed_data(record.score, record.bound, record.depth, record.from, record.to));
-}
-
-ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta)
-{
-    const ReadEntry e = read_words(slot);
     if (depth_of(e.data) < depth || e.key != live_state.hash_key)
         return {false, 0};
     const int16_t score = score_of(e.data);
@@ -154,13 +164,88 @@ ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta)
     return {false, 0};
 }
 
-SquarePair hash_move(uint32_t slot)
+SquarePair move_for_position(const ReadEntry& e)
 {
-    const ReadEntry e = read_words(slot);
     if (e.key != live_state.hash_key)
         return {0, 0};
     return move_of(e.data);
 }
+
+void store_words(HashEntry& e, int depth, int16_t score, uint8_t bound, uint8_t from, uint8_t to)
+{
+    if (depth < depth_of(e.data.load(std::memory_order_relaxed)))
+        return;
+    write_words(e, live_state.hash_key, packed_data(score, bound, uint8_t(depth), from, to));
+}
+
+}  // namespace
+
+HashRecord read_entry(uint32_t slot)
+{
+    const ReadEntry e = read_words(hash_table[slot]);
+    const SquarePair move = move_of(e.data);
+    return {e.key, score_of(e.data), bound_of(e.data), depth_of(e.data), move.from, move.to};
+}
+
+void write_entry(uint32_t slot, const HashRecord& record)
+{
+    write_words(hash_table[slot], record.key,
+                packed_data(record.score, record.bound, record.depth, record.from, record.to));
+}
+
+#ifdef OSTREL_HELPER_COPY
+
+// Apart, a helper writes the helpers' table and reads both: its own
+// entries first, then what the first thread has stored.
+OSTREL_PER_THREAD bool entries_apart;
+
+namespace {
+
+// The helpers' table is a fraction of the first thread's, indexed by fewer
+// of the key's low bits: its slot is the first's with the bits above
+// masked off.
+HashEntry& helpers_entry(uint32_t slot) { return helpers_table[slot & helpers_mask]; }
+
+// Where a helper writes, and where it reads first.
+HashEntry& own_entry(uint32_t slot) { return entries_apart ? helpers_entry(slot) : hash_table[slot]; }
+
+}  // namespace
+
+ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta)
+{
+    if (entries_apart) {
+        const ProbeResult own = probe_words(read_words(helpers_entry(slot)), depth, alpha, beta);
+        if (own.hit)
+            return own;
+    }
+    return probe_words(read_words(hash_table[slot]), depth, alpha, beta);
+}
+
+SquarePair hash_move(uint32_t slot)
+{
+    if (entries_apart) {
+        const ReadEntry own = read_words(helpers_entry(slot));
+        if (own.key == live_state.hash_key)
+            return move_of(own.data);
+    }
+    return move_for_position(read_words(hash_table[slot]));
+}
+
+SquarePair slot_move(uint32_t slot) { return move_of(own_entry(slot).data.load(std::memory_order_relaxed)); }
+
+void store_hash(uint32_t slot, int depth, int16_t score, uint8_t bound, uint8_t from, uint8_t to)
+{
+    store_words(own_entry(slot), depth, score, bound, from, to);
+}
+
+#else
+
+ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta)
+{
+    return probe_words(read_words(hash_table[slot]), depth, alpha, beta);
+}
+
+SquarePair hash_move(uint32_t slot) { return move_for_position(read_words(hash_table[slot])); }
 
 // The squares of whatever store the data word comes from: they only exempt
 // a move from futility.
@@ -168,10 +253,10 @@ SquarePair slot_move(uint32_t slot) { return move_of(hash_table[slot].data.load(
 
 void store_hash(uint32_t slot, int depth, int16_t score, uint8_t bound, uint8_t from, uint8_t to)
 {
-    if (depth < depth_of(hash_table[slot].data.load(std::memory_order_relaxed)))
-        return;
-    write_words(slot, live_state.hash_key, packed_data(score, bound, uint8_t(depth), from, to));
+    store_words(hash_table[slot], depth, score, bound, from, to);
 }
+
+#endif
 
 int hash_fill_permille()
 {

@@ -67,6 +67,18 @@ inline void clear_hash_if_used()
 }
 inline uint32_t hash_slot(uint64_t key) { return uint32_t(key) & hash_mask; }
 
+// The helpers' own table, a quarter of the first thread's, for a search
+// whose helpers keep apart from the first thread: the first thread never
+// reads it, so that it searches as it would alone. Null until a search
+// makes it; a cleared or resized table drops it, to be made again as
+// untouched pages.
+constexpr uint64_t HELPERS_TABLE_SHARE = 4;
+extern HashEntry* helpers_table;
+extern uint32_t helpers_mask;
+// False when its memory cannot be had.
+bool make_helpers_table();
+void drop_helpers_table();
+
 OSTREL_COPY_BEGIN
 
 // The whole record of a slot, and a record written whole, for the tests.
@@ -85,10 +97,22 @@ struct ProbeResult {
 
 // Asks for the slot of the position just reached, so that its probe, a few
 // steps later, finds the entry in the cache.
-inline void prefetch_slot() { __builtin_prefetch(&hash_table[hash_slot(live_state.hash_key)]); }
+inline void prefetch_slot()
+{
+    __builtin_prefetch(&hash_table[hash_slot(live_state.hash_key)]);
+#ifdef OSTREL_HELPER_COPY
+    if (helpers_table != nullptr)
+        __builtin_prefetch(&helpers_table[uint32_t(live_state.hash_key) & helpers_mask]);
+#endif
+}
 ProbeResult probe_hash(uint32_t slot, int depth, int16_t alpha, int16_t beta);
 SquarePair hash_move(uint32_t slot);
 SquarePair slot_move(uint32_t slot);
 void store_hash(uint32_t slot, int depth, int16_t score, uint8_t bound, uint8_t from, uint8_t to);
+
+#ifdef OSTREL_HELPER_COPY
+// Whether this helper keeps its entries apart, in the helpers' table.
+extern OSTREL_PER_THREAD bool entries_apart;
+#endif
 
 OSTREL_COPY_END

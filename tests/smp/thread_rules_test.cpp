@@ -1,9 +1,11 @@
 // Threaded searches set against one thread on the same positions, with the
-// real binary: on every position of the table and at 2, 4 and 8 threads, the
-// threads reach one thread's depth for no more than a small factor of one
-// thread's time. Time is counted in nodes: T threads search about T times as
-// many nodes a second as one, so T times one thread's nodes is one thread's
-// time. A count of nodes holds on a loaded machine, where seconds would not.
+// real binary: on every position of the table and at 2, 4 and 8 threads,
+// the threads reach one thread's depth for no more than a small factor of
+// one thread's time, and in a few times one thread's time they reach
+// nearly its depth. Time is counted in nodes: T threads search about T
+// times as many nodes a second as one, so T times one thread's nodes is
+// one thread's time. A count of nodes holds on a loaded machine, where
+// seconds would not.
 #include <algorithm>
 #include <string>
 #include <tuple>
@@ -25,12 +27,16 @@ struct RuleCase {
 
 // Endgames with a few pieces and pawns each, and middle games. Simple
 // endgames reach their depths through the table far more than middle games
-// do, which is where threads that disturb each other's entries cost most.
-// Left out until the search proves their draws and wins soundly: king and
-// pawn against king, which takes threads a hundred times one thread's time
-// or more, and rook and pawn against rook and queen against rook, which
-// take four to eight times now and then.
+// do, which is where threads that disturb each other's entries cost most:
+// in king and pawn against king a helper's entry in the first thread's
+// table once cost the threads a hundred times one thread's time, in the
+// Lucena and queen against rook ten times and more.
 const RuleCase CASES[] = {
+    {"KingAndPawnAgainstKing", "8/3k4/8/2KP4/8/8/8/8 w - - 0 1", 30},
+    {"KingAndPawnAgainstKingFarther", "8/8/1k6/8/2PK4/8/8/8 w - - 0 1", 24},
+    {"RookAndPawnLucena", "1K1k4/1P6/8/8/8/8/r7/2R5 w - - 0 1", 16},
+    {"RookAndPawnPhilidor", "4k3/R7/8/3KP3/8/8/8/6r1 b - - 0 1", 16},
+    {"QueenAgainstRook", "8/8/4k3/8/2r5/8/3QK3/8 w - - 0 1", 12},
     {"PawnsThreeAgainstThree", "8/5pk1/6p1/8/5PK1/6P1/8/8 w - - 0 1", 26},
     {"PawnsQueensideAndKings", "8/pp3k2/8/8/8/8/PP3K2/8 w - - 0 1", 24},
     {"RookAgainstRook", "8/5k2/8/4R3/5K2/8/8/r7 w - - 0 1", 16},
@@ -105,6 +111,31 @@ TEST_P(ThreadRules, OneThreadsDepthWithinASmallFactorOfItsTime)
     EXPECT_EQ(several.deepest, rule.depth) << "stopped by the node limit " << cap;
     EXPECT_LE(double(several.nodes), TIME_FACTOR * one_thread_time)
         << threads << " threads took " << several.nodes << " nodes where one thread took " << one.nodes;
+}
+
+// A search under a clock, counted in nodes: in the nodes of a few times
+// the time in which one thread reaches its depth, T threads reach at least
+// that depth less one ply. Nodes are not quite time: a helper that finds
+// more of its nodes in the table counts them faster than the first thread,
+// whose share of the nodes was seen as low as an eighth at 4 threads, and
+// in the positions where one iteration costs twenty times the one before
+// a share short by a little is a ply short. A search that has lost its way
+// is ten plies and more short.
+constexpr long long TIME_OF_CLOCK_RULE = 4;
+constexpr long long DEPTH_SLACK = 1;
+
+TEST_P(ThreadRules, NearlyOneThreadsDepthInAFewTimesItsTime)
+{
+    const RuleCase& rule = std::get<0>(GetParam());
+    const int threads = std::get<1>(GetParam());
+    const SearchEnd one = search(1, rule.fen, "go depth " + std::to_string(rule.depth));
+    ASSERT_EQ(one.deepest, rule.depth);
+
+    const long long same_time = TIME_OF_CLOCK_RULE * threads * one.nodes;
+    const SearchEnd several = search(threads, rule.fen, "go nodes " + std::to_string(same_time));
+    EXPECT_GE(several.deepest, one.deepest - DEPTH_SLACK)
+        << threads << " threads reached depth " << several.deepest << " in " << same_time
+        << " nodes where one thread reached " << one.deepest << " in " << one.nodes;
 }
 
 std::string case_name(const testing::TestParamInfo<ThreadRules::ParamType>& info)
