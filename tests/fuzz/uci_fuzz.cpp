@@ -4,6 +4,7 @@
 // agree with itself, and every move announced must be legal. The clock
 // moves one millisecond per reading, so every run of an input searches the
 // same nodes.
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -40,20 +41,37 @@ bool is_digits(const std::string& word)
     return true;
 }
 
+bool names_threads(const std::string& word)
+{
+    static const char THREADS[] = "threads";
+    if (word.size() != sizeof THREADS - 1)
+        return false;
+    for (size_t i = 0; i < word.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(word[i])) != THREADS[i])
+            return false;
+    return true;
+}
+
 // A large number given as an option's value is made small; it matters only
-// for Hash, and there only its size changes.
+// for Hash, where only the table's size changes, and for Threads.
 std::string bounded(const std::string& line)
 {
+    if (line.find("setoption") == std::string::npos)
+        return line;
     std::vector<std::string> words = split_words(line);
     bool setoption = false;
-    for (const std::string& word : words)
+    int largest = LARGEST_FUZZED_MB;
+    for (const std::string& word : words) {
         setoption |= word == "setoption";
+        if (names_threads(word))
+            largest = MOST_FUZZED_THREADS;
+    }
     if (!setoption)
         return line;
     std::string rewritten;
     for (const std::string& word : words) {
-        bool large = is_digits(word) && (word.size() > 3 || std::atoi(word.c_str()) > LARGEST_FUZZED_MB);
-        rewritten += (rewritten.empty() ? "" : " ") + (large ? std::to_string(LARGEST_FUZZED_MB) : word);
+        bool large = is_digits(word) && (word.size() > 3 || std::atoi(word.c_str()) > largest);
+        rewritten += (rewritten.empty() ? "" : " ") + (large ? std::to_string(largest) : word);
     }
     return rewritten;
 }
