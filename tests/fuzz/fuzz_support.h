@@ -144,17 +144,24 @@ inline SavedPosition start_position;
 // input that asks for them, most of such an input's time.
 constexpr int MOST_FUZZED_THREADS = 2;
 
-// Everything a game leaves behind that a later game could see.
-inline void start_afresh()
+// What a position and its searches leave behind that a later search could
+// see, for the FEN target, whose inputs set nothing else.
+inline void start_searches_afresh()
 {
     forget_hash_table();
     forget_earlier_searches();
+    step_clock(0);
+    restore_position(start_position);
+}
+
+// Everything a game leaves behind that a later game could see.
+inline void start_afresh()
+{
+    start_searches_afresh();
     // A thread count one input set would have every later input search on
     // that many threads.
     set_search_threads(1);
     session = Session();
-    step_clock(0);
-    restore_position(start_position);
 }
 
 // Keeps the engine's next search in play short, whatever the input set, as

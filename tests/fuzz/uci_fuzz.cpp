@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "driver/options.h"
@@ -23,8 +24,11 @@ namespace {
 constexpr int DEEPEST_SEARCH = DEEPEST_UNTIMED;
 constexpr uint64_t MOST_NODES = 20000;
 // A table of this size at most: the handling of Hash is the same for any
-// size, and a gigabyte per input is not.
-constexpr int LARGEST_FUZZED_MB = 4;
+// size, and a gigabyte per input is not, nor is a table of megabytes taken
+// and given back in every input that sets one.
+constexpr int LARGEST_FUZZED_MB = 2;
+// Any other number an option is set to: a few lines of MultiPV, say.
+constexpr int LARGEST_FUZZED_VALUE = 4;
 // A count of the move tree this deep at most: deeper ones read no other
 // code, only take longer.
 constexpr int FUZZED_PERFT_DEPTH = 2;
@@ -41,30 +45,33 @@ bool is_digits(const std::string& word)
     return true;
 }
 
-bool names_threads(const std::string& word)
+// Whether word is name, in any case, as the option names are read.
+bool is_word_any_case(const std::string& word, const char* name)
 {
-    static const char THREADS[] = "threads";
-    if (word.size() != sizeof THREADS - 1)
+    if (word.size() != std::strlen(name))
         return false;
     for (size_t i = 0; i < word.size(); i++)
-        if (std::tolower(static_cast<unsigned char>(word[i])) != THREADS[i])
+        if (std::tolower(static_cast<unsigned char>(word[i])) != name[i])
             return false;
     return true;
 }
 
-// A large number given as an option's value is made small; it matters only
-// for Hash, where only the table's size changes, and for Threads.
+// A large number given as an option's value is made small: for Hash only
+// the table's size changes with it, for Threads the count of helpers, and
+// for the rest their handling is the same for any number.
 std::string bounded(const std::string& line)
 {
     if (line.find("setoption") == std::string::npos)
         return line;
     std::vector<std::string> words = split_words(line);
     bool setoption = false;
-    int largest = LARGEST_FUZZED_MB;
+    int largest = LARGEST_FUZZED_VALUE;
     for (const std::string& word : words) {
         setoption |= word == "setoption";
-        if (names_threads(word))
+        if (is_word_any_case(word, "threads"))
             largest = MOST_FUZZED_THREADS;
+        if (is_word_any_case(word, "hash"))
+            largest = LARGEST_FUZZED_MB;
     }
     if (!setoption)
         return line;

@@ -17,8 +17,9 @@
 namespace {
 
 // A table of this size at most: the handling of "memory" is the same for
-// any size, and a gigabyte per input is not.
-constexpr int LARGEST_FUZZED_MB = 4;
+// any size, and a gigabyte per input is not, nor is a table of megabytes
+// taken and given back in every input that sets one.
+constexpr int LARGEST_FUZZED_MB = 2;
 
 int searches;
 
