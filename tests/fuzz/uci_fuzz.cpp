@@ -26,7 +26,7 @@ constexpr uint64_t MOST_NODES = 20000;
 // A table of this size at most: the handling of Hash is the same for any
 // size, and a gigabyte per input is not, nor is a table of megabytes taken
 // and given back in every input that sets one.
-constexpr int LARGEST_FUZZED_MB = 2;
+constexpr int LARGEST_FUZZED_MB = MIN_HASH_MB;
 // Any other number an option is set to: a few lines of MultiPV, say.
 constexpr int LARGEST_FUZZED_VALUE = 4;
 // A count of the move tree this deep at most: deeper ones read no other

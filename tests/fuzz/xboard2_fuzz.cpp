@@ -19,7 +19,7 @@ namespace {
 // A table of this size at most: the handling of "memory" is the same for
 // any size, and a gigabyte per input is not, nor is a table of megabytes
 // taken and given back in every input that sets one.
-constexpr int LARGEST_FUZZED_MB = 2;
+constexpr int LARGEST_FUZZED_MB = MIN_HASH_MB;
 
 int searches;
 
