@@ -154,6 +154,10 @@ inline void start_searches_afresh()
     restore_position(start_position);
 }
 
+// A session as the engine starts it, made once: a new one is 180 KB to
+// clear before it is copied, most of it the level's room for its lines.
+inline const Session fresh_session{};
+
 // Everything a game leaves behind that a later game could see.
 inline void start_afresh()
 {
@@ -161,7 +165,7 @@ inline void start_afresh()
     // A thread count one input set would have every later input search on
     // that many threads.
     set_search_threads(1);
-    session = Session();
+    session = fresh_session;
 }
 
 // Keeps the engine's next search in play short, whatever the input set, as
