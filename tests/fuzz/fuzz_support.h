@@ -139,9 +139,11 @@ constexpr int DEEPEST_UNTIMED = 4;
 inline SavedPosition start_position;
 
 // The most threads an input may search with. A helper is started, woken,
-// stopped and ended the same way at two threads as at more, and each further
-// one is another thread to create and wait for in every search of every
-// input that asks for them, most of such an input's time.
+// stopped and ended the same way at two threads as at more; only helpers
+// that wake further helpers need four, and the threads' own tests run those
+// under the thread sanitizer. Each further thread is another to create and
+// wait for in every search of every input that asks for them, most of such
+// an input's time.
 constexpr int MOST_FUZZED_THREADS = 2;
 
 // What a position and its searches leave behind that a later search could
