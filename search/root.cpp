@@ -141,7 +141,14 @@ bool out_of_time()
 // The clock is read only every 1024 nodes: reading it costs more than a node.
 // A helper reads no clock, only the flags, and looks at them more often: a
 // search ends when the last of its helpers has seen the stop.
+#ifdef OSTREL_FUZZING
+// The fuzz targets bound each search to a few dozen nodes and read a clock
+// that costs nothing: the first thread polls at every node, so that the bound
+// holds at the node it names.
+constexpr uint64_t POLL_MASK = IN_HELPER_COPY ? 127 : 0;
+#else
 constexpr uint64_t POLL_MASK = IN_HELPER_COPY ? 127 : 1023;
+#endif
 
 bool polled_out_of_time() { return (node_count & POLL_MASK) == 0 && out_of_time(); }
 

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Both readings of the castling field: the standard game's and the
     // shuffled starts', whose rights name rooks anywhere on the back rank.
     for (CastlingForms forms : {STANDARD_CASTLING, SHUFFLED_CASTLING}) {
-        start_afresh();
+        start_searches_afresh();
         set_fen(text, nullptr, forms);
         check_position();
         if (position_is_playable())

@@ -23,15 +23,28 @@
 // comes to __wrap_ below; __real_ is the engine's own.
 extern "C" void __real__Z10clear_hashv();
 
-// clear_hash writes all 64 MiB. Handing the table's pages back to the kernel
-// costs only the pages the last input touched, and they come back as zeros:
-// the table clear_hash leaves. The partial pages at either end are cleared
-// by hand.
+// A table this small is cleared by hand: a few microseconds, where a
+// system call and the faults that bring its pages back cost more.
+constexpr size_t LARGEST_TABLE_CLEARED_BY_HAND = 256 * 1024;
+
+// clear_hash writes the whole table, 64 MiB by default. Handing the table's
+// pages back to the kernel costs only the pages the last input touched, and
+// they come back as zeros: the table clear_hash leaves. The partial pages at
+// either end are cleared by hand. A table no search has used since it was
+// made or last cleared is clear already.
 inline void forget_hash_table()
 {
+    if (!hash_in_use)
+        return;
+    hash_in_use = false;
+    const size_t bytes = sizeof(HashEntry) * hash_entries;
+    if (bytes <= LARGEST_TABLE_CLEARED_BY_HAND) {
+        std::memset(static_cast<void*>(hash_table), 0, bytes);
+        return;
+    }
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     const uintptr_t begin = uintptr_t(hash_table);
-    const uintptr_t end = begin + sizeof(HashEntry) * hash_entries;
+    const uintptr_t end = begin + bytes;
     const uintptr_t first = (begin + page - 1) & ~(page - 1);
     const uintptr_t last = end & ~(page - 1);
     std::memset(static_cast<void*>(hash_table), 0, first - begin);
@@ -59,6 +72,7 @@ inline void check_forgetting_clears()
     write_entry(0, HashRecord{1, 0, 0, 0, 0, 0});
     write_entry(uint32_t(hash_entries / 2), HashRecord{2, 0, 0, 0, 0, 0});
     write_entry(uint32_t(hash_entries - 1), HashRecord{0, 0, 0, 3, 0, 0});
+    hash_in_use = true;
     forget_hash_table();
     if (!hash_table_is_clear()) {
         std::fprintf(stderr, "forget_hash_table left entries behind\n");
@@ -72,12 +86,13 @@ inline void check_forgetting_clears()
 // deep with its quiescence reads all the code between the reader and the
 // search that an input drives: the reports, the moves shown and played,
 // pondering, the clock's budget. Deeper searches are for the search's own
-// tests and the bench. The node limit is read where the search polls its
-// clock, every 1024 nodes. The targets link with --wrap for think and
-// hand_over_limits (CMakeLists.txt), so that every search the driver
-// starts, and the limits a ponder hit hands over, come through the two
-// below.
-constexpr uint64_t FUZZED_NODES = 1024;
+// tests and the bench. Sixty-four nodes finish a ply in quiet positions and
+// cut it short in busy ones, so that inputs reach both ends of a search; the
+// fuzz build polls at every node (search/root.cpp), so the bound holds to
+// the node. The targets link with --wrap for think and hand_over_limits
+// (CMakeLists.txt), so that every search the driver starts, and the limits
+// a ponder hit hands over, come through the two below.
+constexpr uint64_t FUZZED_NODES = 64;
 constexpr int FUZZED_DEPTH = 1;
 
 extern "C" ThinkResult
@@ -118,17 +133,41 @@ constexpr int SEARCHED_TURNS = 32;
 // A depth alone, with no clock, is searched to this depth at most.
 constexpr int DEEPEST_UNTIMED = 4;
 
-// Everything a game leaves behind that a later game could see.
-inline void start_afresh()
+// The start position as set_fen leaves it, kept once before the first
+// input: putting it back is a copy, where reading the FEN again would run
+// the traced reader for every input.
+inline SavedPosition start_position;
+
+// The most threads an input may search with. A helper is started, woken,
+// stopped and ended the same way at two threads as at more; only helpers
+// that wake further helpers need four, and the threads' own tests run those
+// under the thread sanitizer. Each further thread is another to create and
+// wait for in every search of every input that asks for them, most of such
+// an input's time.
+constexpr int MOST_FUZZED_THREADS = 2;
+
+// What a position and its searches leave behind that a later search could
+// see, for the FEN target, whose inputs set nothing else.
+inline void start_searches_afresh()
 {
     forget_hash_table();
     forget_earlier_searches();
+    step_clock(0);
+    restore_position(start_position);
+}
+
+// A session as the engine starts it, made once: a new one is 180 KB to
+// clear before it is copied, most of it the level's room for its lines.
+inline const Session fresh_session{};
+
+// Everything a game leaves behind that a later game could see.
+inline void start_afresh()
+{
+    start_searches_afresh();
     // A thread count one input set would have every later input search on
     // that many threads.
     set_search_threads(1);
-    session = Session();
-    step_clock(0);
-    set_fen(START_FEN);
+    session = fresh_session;
 }
 
 // Keeps the engine's next search in play short, whatever the input set, as
@@ -179,24 +218,43 @@ inline void check_position()
         fail("the game's key list does not end in the current key");
 }
 
+inline ssize_t discard_output(void*, const char*, size_t size) { return ssize_t(size); }
+
+// The engine's lines go nowhere, as they would to /dev/null, but without a
+// system call for every line the engine flushes.
 inline void silence_engine_output()
 {
-    if (!std::freopen("/dev/null", "w", stdout))
+    FILE* nowhere =
+        fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, discard_output, nullptr, nullptr});
+    if (!nowhere)
         std::abort();
+    stdout = nowhere;
 }
 
 // The table of every input, unless the input sets another: the code that
-// reads and writes it is the same at every size, and a table of the
-// default 64 MiB, given back to the allocator and taken again each time an
-// input changes the size, was cleared byte by byte by calloc.
-constexpr int FUZZED_HASH_MB = 1;
+// reads and writes it is the same at every size. A search of a few dozen
+// nodes fills a few hundred entries, and clearing this many between inputs
+// costs microseconds, where the 1 MiB of the smallest size a GUI can set
+// cost more than the input's search.
+constexpr uint64_t FUZZED_TABLE_ENTRIES = 4096;
 
-// Once per fuzzing process, before the first input.
+inline void use_fuzzed_table()
+{
+    if (hash_entries != FUZZED_TABLE_ENTRIES && !resize_hash(FUZZED_TABLE_ENTRIES))
+        fail("no memory for the fuzzed table");
+}
+
+// Once per fuzzing process, before the first input: forgetting must clear
+// both the table of the GUI's sizes and the fuzzed one.
 inline void prepare_engine_for_fuzzing()
 {
     silence_engine_output();
     init_tables();
-    set_hash_megabytes(FUZZED_HASH_MB);
+    set_fen(START_FEN);
+    save_position(start_position);
+    set_hash_megabytes(MIN_HASH_MB);
+    check_forgetting_clears();
+    use_fuzzed_table();
     check_forgetting_clears();
 }
 
@@ -204,9 +262,8 @@ inline void prepare_engine_for_fuzzing()
 // fuzzing size (an input may have set another) and cleared.
 inline void start_line_session()
 {
+    use_fuzzed_table();
     start_afresh();
-    set_hash_megabytes(FUZZED_HASH_MB);
-    forget_hash_table();
 }
 
 // The lines of an input, as the input thread hands them on: the next one

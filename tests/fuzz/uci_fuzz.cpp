@@ -4,8 +4,10 @@
 // agree with itself, and every move announced must be legal. The clock
 // moves one millisecond per reading, so every run of an input searches the
 // same nodes.
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "driver/options.h"
@@ -22,8 +24,11 @@ namespace {
 constexpr int DEEPEST_SEARCH = DEEPEST_UNTIMED;
 constexpr uint64_t MOST_NODES = 20000;
 // A table of this size at most: the handling of Hash is the same for any
-// size, and a gigabyte per input is not.
-constexpr int LARGEST_FUZZED_MB = 4;
+// size, and a gigabyte per input is not, nor is a table of megabytes taken
+// and given back in every input that sets one.
+constexpr int LARGEST_FUZZED_MB = MIN_HASH_MB;
+// Any other number an option is set to: a few lines of MultiPV, say.
+constexpr int LARGEST_FUZZED_VALUE = 4;
 // A count of the move tree this deep at most: deeper ones read no other
 // code, only take longer.
 constexpr int FUZZED_PERFT_DEPTH = 2;
@@ -40,20 +45,40 @@ bool is_digits(const std::string& word)
     return true;
 }
 
-// A large number given as an option's value is made small; it matters only
-// for Hash, and there only its size changes.
+// Whether word is name, in any case, as the option names are read.
+bool is_word_any_case(const std::string& word, const char* name)
+{
+    if (word.size() != std::strlen(name))
+        return false;
+    for (size_t i = 0; i < word.size(); i++)
+        if (std::tolower(static_cast<unsigned char>(word[i])) != name[i])
+            return false;
+    return true;
+}
+
+// A large number given as an option's value is made small: for Hash only
+// the table's size changes with it, for Threads the count of helpers, and
+// for the rest their handling is the same for any number.
 std::string bounded(const std::string& line)
 {
+    if (line.find("setoption") == std::string::npos)
+        return line;
     std::vector<std::string> words = split_words(line);
     bool setoption = false;
-    for (const std::string& word : words)
+    int largest = LARGEST_FUZZED_VALUE;
+    for (const std::string& word : words) {
         setoption |= word == "setoption";
+        if (is_word_any_case(word, "threads"))
+            largest = MOST_FUZZED_THREADS;
+        if (is_word_any_case(word, "hash"))
+            largest = LARGEST_FUZZED_MB;
+    }
     if (!setoption)
         return line;
     std::string rewritten;
     for (const std::string& word : words) {
-        bool large = is_digits(word) && (word.size() > 3 || std::atoi(word.c_str()) > LARGEST_FUZZED_MB);
-        rewritten += (rewritten.empty() ? "" : " ") + (large ? std::to_string(LARGEST_FUZZED_MB) : word);
+        bool large = is_digits(word) && (word.size() > 3 || std::atoi(word.c_str()) > largest);
+        rewritten += (rewritten.empty() ? "" : " ") + (large ? std::to_string(largest) : word);
     }
     return rewritten;
 }

@@ -17,17 +17,24 @@
 namespace {
 
 // A table of this size at most: the handling of "memory" is the same for
-// any size, and a gigabyte per input is not.
-constexpr int LARGEST_FUZZED_MB = 4;
+// any size, and a gigabyte per input is not, nor is a table of megabytes
+// taken and given back in every input that sets one.
+constexpr int LARGEST_FUZZED_MB = MIN_HASH_MB;
 
 int searches;
 
+// A large "memory" or "cores" is made small: only the table's size and the
+// count of helpers change with them.
 std::string bounded(const std::string& line)
 {
-    if (first_word(line) != "memory")
+    const std::string command = first_word(line);
+    const int largest = command == "memory"  ? LARGEST_FUZZED_MB
+                        : command == "cores" ? MOST_FUZZED_THREADS
+                                             : 0;
+    if (largest == 0)
         return line;
-    int megabytes = std::atoi(line.c_str() + 6);
-    return megabytes > LARGEST_FUZZED_MB ? "memory " + std::to_string(LARGEST_FUZZED_MB) : line;
+    const long long value = std::strtoll(line.c_str() + line.find(command) + command.size(), nullptr, 10);
+    return value > largest ? command + " " + std::to_string(largest) : line;
 }
 
 void start_session()
