@@ -480,7 +480,8 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     hash_in_use = true;
     reported_helper = HelperLine{0, 0, 0, 0};
     if (limits.with_helpers)
-        start_helpers(limits.lines == 1 && limits.chosen_move_count == 0 && is_simple_endgame());
+        start_helpers(limits.lines == 1 && limits.chosen_move_count == 0 && is_simple_endgame(),
+                      limits.nodes);
 
     Move best = {0, 0, 0, 0};
     int finished_depth = 0;

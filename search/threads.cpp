@@ -28,6 +28,7 @@
 
 std::atomic<bool> helpers_stop;
 std::atomic<int> helpers_deepest;
+std::atomic<uint64_t> helpers_node_limit{NO_NODE_LIMIT};
 
 namespace {
 
@@ -192,6 +193,14 @@ int thread_count = 1;
 
 }  // namespace
 
+uint64_t published_helper_nodes()
+{
+    uint64_t nodes = 0;
+    for (const auto& helper : pool.helpers)
+        nodes += helper->published.nodes.load(std::memory_order_relaxed);
+    return nodes;
+}
+
 OSTREL_COPY_BEGIN
 
 void set_search_threads(int count)
@@ -203,13 +212,14 @@ void set_search_threads(int count)
         drop_helpers_table();
 }
 
-void start_helpers(bool apart)
+void start_helpers(bool apart, uint64_t node_limit)
 {
     if (pool.helpers.empty())
         return;
     save_position(pool.root);
     pool.apart = apart && make_helpers_table();
     helpers_deepest.store(0, std::memory_order_relaxed);
+    helpers_node_limit.store(node_limit, std::memory_order_relaxed);
     for (const auto& helper : pool.helpers)
         helper->finished.finished_depth.store(0, std::memory_order_relaxed);
     helpers_stop.store(false, std::memory_order_relaxed);
@@ -238,13 +248,7 @@ uint64_t stop_helpers()
     return nodes;
 }
 
-uint64_t helper_nodes()
-{
-    uint64_t nodes = 0;
-    for (const auto& helper : pool.helpers)
-        nodes += helper->published.nodes.load(std::memory_order_relaxed);
-    return nodes;
-}
+uint64_t helper_nodes() { return published_helper_nodes(); }
 
 bool helpers_kept_apart() { return pool.searching && pool.apart; }
 
@@ -335,7 +339,7 @@ void deepen_as_helper(int helper)
 }  // namespace
 
 // A helper starts no helpers of its own.
-void start_helpers(bool) {}
+void start_helpers(bool, uint64_t) {}
 bool helpers_kept_apart() { return false; }
 int helpers_finished_depth() { return 0; }
 HelperLine deepest_helper_line(Move*) { return {0, 0, 0, 0}; }
@@ -345,7 +349,10 @@ uint64_t helper_nodes() { return 0; }
 bool helper_must_stop()
 {
     own_published->nodes.store(node_count, std::memory_order_relaxed);
-    return helpers_stop.load(std::memory_order_relaxed) || stop_requested.load(std::memory_order_relaxed);
+    if (helpers_stop.load(std::memory_order_relaxed) || stop_requested.load(std::memory_order_relaxed))
+        return true;
+    const uint64_t limit = helpers_node_limit.load(std::memory_order_relaxed);
+    return limit != NO_NODE_LIMIT && published_helper_nodes() >= limit;
 }
 
 OSTREL_COPY_END

@@ -22,6 +22,12 @@ struct alignas(64) PublishedNodes {
 extern std::atomic<bool> helpers_stop;
 // The deepest iteration any helper has finished in the search under way.
 extern std::atomic<int> helpers_deepest;
+// The search's node limit, for the helpers to keep to as well: the first
+// thread looks at the count only every 1024 of its own nodes, and one that
+// the system leaves waiting would let the helpers run on past the limit.
+extern std::atomic<uint64_t> helpers_node_limit;
+// The nodes every helper has published, in either copy.
+uint64_t published_helper_nodes();
 
 // The deepest iteration a helper has finished in the search under way, and
 // what it found: the first thread answers with it when no iteration of its
@@ -72,7 +78,7 @@ OSTREL_COPY_BEGIN
 // Sets the helpers the thread count asks for searching the position of the
 // calling thread, which must be the root; none at one thread, and none
 // from a helper.
-void start_helpers(bool apart);
+void start_helpers(bool apart, uint64_t node_limit);
 // Stops the helpers, waits until every one has left the search, and
 // returns the nodes they searched.
 uint64_t stop_helpers();

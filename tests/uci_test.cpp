@@ -1123,7 +1123,9 @@ TEST_F(UciSession, CurrmoveIsToldOnceTheSearchHasRunASecond)
     const auto told_at = std::chrono::steady_clock::now();
     send_line(engine, "stop");
     ASSERT_FALSE(lines.empty());
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(told_at - started).count(), 1000);
+    // The engine reads its clock in whole milliseconds: its second may be
+    // a millisecond short of one measured here.
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(told_at - started).count(), 999);
     std::vector<std::string> words = words_of(lines.back());
     ASSERT_EQ(words.size(), 5u) << lines.back();
     EXPECT_EQ(words[1], "currmove") << lines.back();
