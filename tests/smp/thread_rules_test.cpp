@@ -49,12 +49,16 @@ const RuleCase CASES[] = {
 
 // Threads may spend more nodes in all than one thread to reach a depth, but
 // never more than this factor of one thread's time. Middle games reach
-// 2.6 now and then at 4 threads; a search that has lost its way in the
-// table takes ten times and more.
-constexpr double TIME_FACTOR = 4.0;
+// 2.6 now and then at 4 threads. In the simple endgames the first thread
+// searches as one thread would while the helpers' nodes count too, and
+// helpers that find more of their nodes in the table count them faster:
+// on a busy machine the first thread's share of the nodes was seen as low
+// as a thirtieth at 8 threads, 4.3 times one thread's time. A search that
+// has lost its way in the table takes ten times and more.
+constexpr double TIME_FACTOR = 8.0;
 // The node limit that ends a threaded search that has gone wrong, well past
 // the rule's bound so that the rule, not the limit, decides.
-constexpr double CAP_FACTOR = 8.0;
+constexpr double CAP_FACTOR = 16.0;
 // Generous enough for the thread sanitizer's build on two cores.
 constexpr int SEARCH_TIMEOUT_MS = 600000;
 
