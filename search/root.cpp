@@ -71,6 +71,7 @@ void take_handed_over_limits(int elapsed_ms)
 {
     std::lock_guard<std::mutex> lock(hand_over_mutex);
     active_limits = handed_over;
+    helpers_depth_limit.store(handed_over.depth, std::memory_order_relaxed);
     move_time_ms = handed_over.budget_ms;
     budget_start_ms = elapsed_ms;
     hand_over_waiting.store(false, std::memory_order_relaxed);
@@ -480,8 +481,8 @@ ThinkResult think(const SearchLimits& limits, const SearchListener& listener)
     hash_in_use = true;
     reported_helper = HelperLine{0, 0, 0, 0};
     if (limits.with_helpers)
-        start_helpers(limits.lines == 1 && limits.chosen_move_count == 0 && is_simple_endgame(),
-                      limits.nodes);
+        start_helpers(limits.lines == 1 && limits.chosen_move_count == 0 && is_simple_endgame(), limits.nodes,
+                      limits.depth);
 
     Move best = {0, 0, 0, 0};
     int finished_depth = 0;

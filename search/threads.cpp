@@ -6,6 +6,7 @@
 // which are pages of their own.
 #include "search/threads.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@
 std::atomic<bool> helpers_stop;
 std::atomic<int> helpers_deepest;
 std::atomic<uint64_t> helpers_node_limit{NO_NODE_LIMIT};
+std::atomic<int> helpers_depth_limit{DEEPEST_ITERATION};
 
 namespace {
 
@@ -212,7 +214,7 @@ void set_search_threads(int count)
         drop_helpers_table();
 }
 
-void start_helpers(bool apart, uint64_t node_limit)
+void start_helpers(bool apart, uint64_t node_limit, int depth_limit)
 {
     if (pool.helpers.empty())
         return;
@@ -220,6 +222,7 @@ void start_helpers(bool apart, uint64_t node_limit)
     pool.apart = apart && make_helpers_table();
     helpers_deepest.store(0, std::memory_order_relaxed);
     helpers_node_limit.store(node_limit, std::memory_order_relaxed);
+    helpers_depth_limit.store(depth_limit, std::memory_order_relaxed);
     for (const auto& helper : pool.helpers)
         helper->finished.finished_depth.store(0, std::memory_order_relaxed);
     helpers_stop.store(false, std::memory_order_relaxed);
@@ -323,8 +326,10 @@ void publish_iteration(int depth, int16_t score)
 void deepen_as_helper(int helper)
 {
     for (int iteration = 1; iteration <= DEEPEST_ITERATION; iteration++) {
+        // Read at each iteration: a ponder hit may hand over another limit.
+        const int deepest = std::min(DEEPEST_ITERATION, helpers_depth_limit.load(std::memory_order_relaxed));
         const int depth = helper_depth(helper, iteration);
-        if (depth > DEEPEST_ITERATION)
+        if (depth > deepest)
             break;
         iteration_depth = depth;
         pv_length = 1;
@@ -339,7 +344,7 @@ void deepen_as_helper(int helper)
 }  // namespace
 
 // A helper starts no helpers of its own.
-void start_helpers(bool, uint64_t) {}
+void start_helpers(bool, uint64_t, int) {}
 bool helpers_kept_apart() { return false; }
 int helpers_finished_depth() { return 0; }
 HelperLine deepest_helper_line(Move*) { return {0, 0, 0, 0}; }

@@ -26,6 +26,9 @@ extern std::atomic<int> helpers_deepest;
 // thread looks at the count only every 1024 of its own nodes, and one that
 // the system leaves waiting would let the helpers run on past the limit.
 extern std::atomic<uint64_t> helpers_node_limit;
+// The search's depth limit: a helper goes no deeper than a search asked to
+// stop there, or the first thread would report a line deeper than asked.
+extern std::atomic<int> helpers_depth_limit;
 // The nodes every helper has published, in either copy.
 uint64_t published_helper_nodes();
 
@@ -78,7 +81,7 @@ OSTREL_COPY_BEGIN
 // Sets the helpers the thread count asks for searching the position of the
 // calling thread, which must be the root; none at one thread, and none
 // from a helper.
-void start_helpers(bool apart, uint64_t node_limit);
+void start_helpers(bool apart, uint64_t node_limit, int depth_limit);
 // Stops the helpers, waits until every one has left the search, and
 // returns the nodes they searched.
 uint64_t stop_helpers();
