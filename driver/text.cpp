@@ -30,9 +30,11 @@ bool is_rank(char c) { return c >= '1' && c <= '8'; }
 
 bool is_blank(char c, const char* blanks) { return c != '\0' && std::strchr(blanks, c) != nullptr; }
 
-std::vector<std::string> split_words(const std::string& line, const char* blanks)
+namespace {
+
+// Calls word(start, length) for each word of line, in order.
+template <typename Word> void for_each_word(const std::string& line, const char* blanks, Word word)
 {
-    std::vector<std::string> words;
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && is_blank(line[i], blanks))
@@ -41,8 +43,22 @@ std::vector<std::string> split_words(const std::string& line, const char* blanks
         while (i < line.size() && !is_blank(line[i], blanks))
             i++;
         if (i > start)
-            words.push_back(line.substr(start, i - start));
+            word(start, i - start);
     }
+}
+
+}  // namespace
+
+// The words are counted first, so that a line of a long game's moves takes
+// one allocation for its list, not one each time the list outgrows itself.
+std::vector<std::string> split_words(const std::string& line, const char* blanks)
+{
+    size_t count = 0;
+    for_each_word(line, blanks, [&](size_t, size_t) { count++; });
+    std::vector<std::string> words;
+    words.reserve(count);
+    for_each_word(line, blanks,
+                  [&](size_t start, size_t length) { words.push_back(line.substr(start, length)); });
     return words;
 }
 
