@@ -11,6 +11,10 @@
 #include <tuple>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "engine_output.h"
@@ -150,5 +154,63 @@ std::string case_name(const testing::TestParamInfo<ThreadRules::ParamType>& info
 
 INSTANTIATE_TEST_SUITE_P(Table, ThreadRules,
                          testing::Combine(testing::ValuesIn(CASES), testing::Values(2, 4, 8)), case_name);
+
+// The engine started while this is alive runs on two CPUs (where the
+// machine has them), as on a small machine: there the system often leaves
+// the first thread waiting while the helpers search.
+class OnTwoCpus {
+public:
+    OnTwoCpus()
+    {
+#ifdef __linux__
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        if (sched_getaffinity(0, sizeof saved, &saved) != 0 || CPU_COUNT(&saved) < 2)
+            return;
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; cpu++)
+            if (CPU_ISSET(cpu, &saved)) {
+                CPU_SET(cpu, &two);
+                taken++;
+            }
+        pinned = sched_setaffinity(0, sizeof two, &two) == 0;
+#endif
+    }
+    ~OnTwoCpus()
+    {
+#ifdef __linux__
+        if (pinned)
+            sched_setaffinity(0, sizeof saved, &saved);
+#endif
+    }
+
+private:
+#ifdef __linux__
+    cpu_set_t saved;
+#endif
+    bool pinned = false;
+};
+
+class DepthAskedFor : public testing::TestWithParam<std::tuple<RuleCase, int>> {};
+
+// A search told to stop at a depth reports no line deeper, whichever
+// thread finished it: in the simple endgames a helper's line is reported
+// when it is deeper than the first thread's, and a helper that searched
+// past the depth once had a line one and two plies deeper reported, in half
+// the searches on two CPUs.
+TEST_P(DepthAskedFor, NoLineIsDeeper)
+{
+    const RuleCase& rule = std::get<0>(GetParam());
+    const int threads = std::get<1>(GetParam());
+    OnTwoCpus two;
+    for (int run = 0; run < 3; run++)
+        EXPECT_EQ(search(threads, rule.fen, "go depth " + std::to_string(rule.depth)).deepest, rule.depth)
+            << "run " << run;
+}
+
+const RuleCase SIMPLE_ENDGAMES[] = {CASES[0], CASES[1], CASES[2]};
+
+INSTANTIATE_TEST_SUITE_P(SimpleEndgames, DepthAskedFor,
+                         testing::Combine(testing::ValuesIn(SIMPLE_ENDGAMES), testing::Values(4, 8)),
+                         case_name);
 
 }  // namespace
