@@ -5,7 +5,7 @@ import { Chessground } from 'chessground';
 import { Chess, DEFAULT_POSITION } from 'chess.js';
 import { Engine } from './engine.js';
 import { readPaste } from './paste.js';
-import { formatCount, formatScore, whiteScore, whiteShare } from './uci.js';
+import { formatCount, formatScore, keepLine, whiteScore, whiteShare } from './uci.js';
 
 // The builds this copy of the page carries, written in by web/build.mjs:
 // {single: 'engine/wasm-single/ostrel.js', threads: 'engine/wasm/ostrel.js'}.
@@ -216,7 +216,8 @@ function hearInfo(info, generation, fen) {
   const turn = fen.split(' ')[1];
   page.figures = { depth: info.depth ?? page.figures.depth, nodes: info.nodes ?? page.figures.nodes, nps: info.nps ?? page.figures.nps };
   if (info.pv && info.depth !== undefined && info.score) {
-    page.lines[(info.multipv || 1) - 1] = { depth: info.depth, score: whiteScore(info.score, turn), pv: info.pv };
+    const line = { depth: info.depth, score: whiteScore(info.score, turn), pv: info.pv };
+    page.lines = keepLine(page.lines, (info.multipv || 1) - 1, line);
   }
   scheduleRender();
 }

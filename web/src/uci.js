@@ -90,3 +90,14 @@ export function formatCount(count) {
   if (count >= 1e3) return `${(count / 1e3).toFixed(1)} k`;
   return String(count);
 }
+
+// The analysis lines as the page keeps them, one for each first move. The
+// engine sends a new depth's lines one after another, and until the last
+// of them has come an older line may still begin with the move a newer one
+// begins with: that older line goes, and its place fills when its own line
+// of the new depth comes.
+export function keepLine(lines, index, line) {
+  const kept = lines.map((old, i) => (i !== index && old && old.pv[0] === line.pv[0] ? undefined : old));
+  kept[index] = line;
+  return kept;
+}

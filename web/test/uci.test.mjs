@@ -1,7 +1,7 @@
 // The readers of the engine's lines and of pasted text, under node.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { parseBestmove, parseInfo, parseOption, whiteScore, whiteShare, formatScore } from '../src/uci.js';
+import { keepLine, parseBestmove, parseInfo, parseOption, whiteScore, whiteShare, formatScore } from '../src/uci.js';
 import { readPaste } from '../src/paste.js';
 
 test('option lines give name, type, bounds and default', () => {
@@ -77,5 +77,26 @@ test('a pasted FEN or PGN loads; anything else says what is wrong', () => {
     const read = readPaste(text);
     assert.match(read.error || '', message, text.slice(0, 40));
     assert.equal(read.game, undefined);
+  }
+});
+
+test('analysis lines: one for each first move, the newer kept', () => {
+  const line = (depth, ...pv) => ({ depth, pv });
+  const firstMoves = (lines) => Array.from(lines, (kept) => (kept ? `${kept.pv[0]}@${kept.depth}` : '-'));
+  const depth9 = [line(9, 'g8f6'), line(9, 'b8c6'), line(9, 'e7e5')];
+  const cases = [
+    // A new depth's first line takes the move of an older second line.
+    [depth9, 0, line(10, 'b8c6', 'g1f3'), ['b8c6@10', '-', 'e7e5@9']],
+    // Its second line then fills the place.
+    [[line(10, 'b8c6'), undefined, line(9, 'e7e5')], 1, line(10, 'g8f6'), ['b8c6@10', 'g8f6@10', 'e7e5@9']],
+    // Moves that differ stay, each in its place.
+    [depth9, 0, line(10, 'g8f6', 'b1c3'), ['g8f6@10', 'b8c6@9', 'e7e5@9']],
+    // A line of a place not seen yet.
+    [[line(4, 'e7e5')], 2, line(4, 'd7d5'), ['e7e5@4', '-', 'd7d5@4']],
+  ];
+  for (const [lines, index, newer, expected] of cases) {
+    const before = firstMoves(lines);
+    assert.deepEqual(firstMoves(keepLine(lines, index, newer)), expected);
+    assert.deepEqual(firstMoves(lines), before, 'the lines given are left as they were');
   }
 });
